@@ -17,7 +17,11 @@ public:
     static DateTime encodeDate(int year, int month, int day);
     static DateTime encodeTime(int hour, int minute, int second, int msec = 0);
     static DateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
+    // The date's days plus the time's fraction; before 30/12/1899 the fraction is subtracted, so that
+    // its magnitude still reads as the time of day.
+    static DateTime combine(DateTime date, DateTime time);
     static bool tryEncodeDate(int year, int month, int day, DateTime& result);
+    static bool tryEncodeTime(int hour, int minute, int second, int msec, DateTime& result);
     static bool isLeapYear(int year);
     static int daysInMonth(int year, int month);
 
@@ -27,6 +31,7 @@ public:
     int dayOfWeek() const;
 
     DateTime datePart() const;
+    // Always the positive fraction of the day, also for dates before 30/12/1899.
     DateTime timePart() const;
 
     static DateTime now();

@@ -64,6 +64,8 @@ public:
     // Conversions as the original platform makes them. Null raises EVariantTypeCastError for every
     // target; Empty becomes 0, "", False or 30/12/1899. A text that does not read as the target
     // raises EConvertError naming the text; numbers read with the process-wide format settings.
+    // A true Boolean is -1 as a number, and doubles, dates and currencies become integers by
+    // rounding halves to even.
     QString toString() const;
     int toInt() const;
     qint64 toInt64() const;
@@ -84,11 +86,12 @@ public:
     void redim(int highBound);
 
     // Comparison as the original platform's variant operators: Null equals only Null; Empty equals
-    // Empty, 0, False and ""; a text and a number compare as numbers when the text reads as one
-    // (raising EConvertError otherwise); texts compare case-sensitively.
+    // Empty, 0, False and ""; a text against a number, a Boolean or a date is read as one (raising
+    // EConvertError when it does not read so); texts compare case-sensitively, code unit by code
+    // unit. Arrays, and byte strings against anything but byte strings and Empty, raise EVariantError.
     bool operator==(const Variant& other) const;
     bool operator!=(const Variant& other) const { return !(*this == other); }
-    // -1, 0 or 1; raises EVariantError when one side is Null or an array.
+    // -1, 0 or 1; raises EVariantError also when one side is Null.
     int compare(const Variant& other) const;
 
     // At the Qt boundary only.
@@ -96,9 +99,14 @@ public:
     static Variant fromQVariant(const QVariant& value);
 
 private:
-    void assign(const Variant& other);
+    // Moves the other's value here and leaves it Empty; this variant must hold no value yet.
+    void take(Variant& other) noexcept;
     void clear() noexcept;
     [[noreturn]] void castError(const char* target) const;
+    // The value of the kinds that are numbers at heart (Empty and Boolean included); any other
+    // kind raises the cast error to `target`.
+    double numberValue(const char* target) const;
+    qint64 integerValue(const char* target) const;
 
     Type type_ = Type::Empty;
     union {
