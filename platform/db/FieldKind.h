@@ -1,0 +1,3 @@
+#pragma once
+
+enum class FieldKind { Data, Calculated, Lookup };

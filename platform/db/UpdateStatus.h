@@ -1,0 +1,3 @@
+#pragma once
+
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };

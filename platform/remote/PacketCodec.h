@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/remote/ApplyResult.h"
+#include "platform/remote/DataPacket.h"
+#include "platform/remote/Delta.h"
+#include "platform/remote/RemoteParam.h"
+
+#include <QByteArray>
+#include <QCborValue>
+#include <vector>
+
+// The wire form of what the client and the server exchange. Variants keep Empty apart from Null
+// (undefined and null), their integer width and their currency, date and array types (private
+// tags); packet rows are streamed cell by cell. Anything that does not decode exactly as written
+// raises EConvertError, so a malformed frame is refused before it is used.
+class PacketCodec {
+public:
+    static QCborValue toCbor(const Variant& value);
+    static Variant decodeVariant(const QCborValue& value);
+
+    static QByteArray encodePacket(const DataPacket& packet);
+    static DataPacket decodePacket(const QByteArray& bytes);
+
+    static QCborValue toCbor(const Delta& delta);
+    static Delta decodeDelta(const QCborValue& value);
+
+    static QCborValue toCbor(const ApplyResult& result);
+    static ApplyResult decodeApplyResult(const QCborValue& value);
+
+    static QCborValue toCbor(const std::vector<RemoteParam>& params);
+    static std::vector<RemoteParam> decodeParams(const QCborValue& value);
+};

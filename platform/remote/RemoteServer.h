@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/remote/ApplyResult.h"
+#include "platform/remote/DataPacket.h"
+#include "platform/remote/Delta.h"
+#include "platform/remote/RemoteParam.h"
+
+#include <QString>
+#include <vector>
+
+// The application server as its clients see it, whatever carries the calls. A failed call raises
+// EOleError with the server's text.
+class RemoteServer {
+public:
+    virtual ~RemoteServer() = default;
+
+    // The rows of the provider's statement (or of commandText, for a provider that accepts one);
+    // a statement without rows still describes its columns.
+    virtual DataPacket getRecords(const QString& provider, const QString& commandText,
+                                  const std::vector<RemoteParam>& params) = 0;
+    // maxErrors: -1 applies every row it can; otherwise the apply stops and is rolled back as soon as
+    // more than maxErrors rows have failed.
+    virtual ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) = 0;
+    // Late-bound method call; the method may write back into args, which pass by reference.
+    virtual Variant invoke(const QString& method, std::vector<Variant>& args) = 0;
+};

@@ -1,0 +1,133 @@
+#include "MemoryServer.h"
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control's link that writes its text into NOM_EMPL when asked and logs what it hears.
+class RecordingLink : public DataLink {
+public:
+    QStringList log;
+    QString editorText;
+
+protected:
+    void activeChanged() override { log << QStringLiteral("active:%1").arg(active()); }
+    void editingChanged() override { log << QStringLiteral("editing:%1").arg(editing()); }
+    void dataSetChanged() override { log << QStringLiteral("dataset"); }
+    void dataSetScrolled(int distance) override { log << QStringLiteral("scroll:%1").arg(distance); }
+    void recordChanged(Field* field) override { log << QStringLiteral("record:%1").arg(field ? field->fieldName() : QStringLiteral("-")); }
+    void updateData() override
+    {
+        log << QStringLiteral("update");
+        if (!editorText.isEmpty())
+            dataSet()->fieldByName(QStringLiteral("NOM_EMPL")).setAsString(editorText);
+    }
+};
+
+class DataLinkTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.addProvider(QStringLiteral("Empleados"), MemoryServer::employees());
+        employees.setProviderName(QStringLiteral("Empleados"));
+        employees.setRemoteServer(&server);
+        source.setDataSet(&employees);
+        link.setDataSource(&source);
+    }
+    QString take()
+    {
+        const QString text = link.log.join(u',');
+        link.log.clear();
+        return text;
+    }
+
+    MemoryServer server;
+    ClientDataSet employees;
+    DataSource source;
+    RecordingLink link;
+};
+
+TEST_F(DataLinkTest, LinksFollowStateRecordAndFieldChanges)
+{
+    employees.open();
+    EXPECT_EQ(take(), QStringLiteral("active:1"));
+    employees.next();
+    EXPECT_EQ(take(), QStringLiteral("scroll:1"));
+    employees.edit();
+    EXPECT_EQ(take(), QStringLiteral("editing:1,record:-"));
+    employees.fieldByName(QStringLiteral("SUE_BASI")).setAsFloat(1);
+    EXPECT_EQ(take(), QStringLiteral("record:SUE_BASI"));
+    link.editorText = QStringLiteral("Escrito");
+    employees.post();
+    EXPECT_EQ(take(), QStringLiteral("update,editing:0,dataset"));
+    EXPECT_EQ(employees.fieldByName(QStringLiteral("NOM_EMPL")).asString(), QStringLiteral("Escrito"));
+    employees.close();
+    EXPECT_EQ(take(), QStringLiteral("active:0"));
+}
+
+TEST_F(DataLinkTest, DataSourceReportsStateAndDataChanges)
+{
+    QStringList events;
+    source.setOnStateChange([&](DataSource& s) { events << QStringLiteral("state:%1").arg(int(s.state())); });
+    source.setOnDataChange([&](DataSource&, Field* f) { events << QStringLiteral("data:%1").arg(f ? f->fieldName() : QStringLiteral("-")); });
+    employees.open();
+    source.edit();
+    employees.fieldByName(QStringLiteral("SUE_BASI")).setAsFloat(2);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("state:1"), QStringLiteral("state:2"), QStringLiteral("data:-"),
+                                   QStringLiteral("data:SUE_BASI")}));
+    employees.cancel();
+    source.setAutoEdit(false);
+    source.edit();
+    EXPECT_EQ(employees.state(), DataSetState::Browse);
+}
+
+TEST_F(DataLinkTest, DisabledControlsHearOneChangeWhenEnabledAgain)
+{
+    employees.open();
+    take();
+    employees.disableControls();
+    employees.next();
+    employees.next();
+    employees.edit();
+    employees.cancel();
+    EXPECT_EQ(take(), QString());
+    employees.enableControls();
+    EXPECT_EQ(take(), QStringLiteral("dataset"));
+}
+
+TEST_F(DataLinkTest, ActiveRecordReadsARowWithoutMovingTheCursor)
+{
+    employees.open();
+    take();
+    EXPECT_EQ(link.recordCount(), 3);
+    link.setActiveRecord(2);
+    EXPECT_EQ(link.activeRecord(), 2);
+    EXPECT_EQ(employees.fieldByName(QStringLiteral("NOM_EMPL")).asString(), QStringLiteral("Beatriz"));
+    link.setActiveRecord(-1);
+    EXPECT_EQ(link.activeRecord(), 0);
+    EXPECT_EQ(employees.fieldByName(QStringLiteral("NOM_EMPL")).asString(), QStringLiteral("Ana Peña"));
+    EXPECT_EQ(take(), QString());
+}
+
+TEST_F(DataLinkTest, DestroyingEitherSideDetachesTheOther)
+{
+    employees.open();
+    {
+        DataSource shortLived;
+        shortLived.setDataSet(&employees);
+        RecordingLink other;
+        other.setDataSource(&shortLived);
+    }
+    employees.next();
+    auto dying = std::make_unique<ClientDataSet>();
+    source.setDataSet(dying.get());
+    dying.reset();
+    EXPECT_EQ(source.dataSet(), nullptr);
+    EXPECT_EQ(source.state(), DataSetState::Inactive);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "MemoryServer.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <algorithm>
+
+MemoryServer::Table MemoryServer::employees()
+{
+    Table table;
+    table.name = QStringLiteral("EMPLEADOS");
+    table.fields = {
+        {QStringLiteral("COD_EMPR"), FieldType::Smallint, 0, true, InUpdate | InWhere | InKey},
+        {QStringLiteral("COD_EMPL"), FieldType::Integer, 0, true, InUpdate | InWhere | InKey},
+        {QStringLiteral("NOM_EMPL"), FieldType::String, 20, true},
+        {QStringLiteral("SUE_BASI"), FieldType::Float},
+        {QStringLiteral("FEC_INGR"), FieldType::DateTime},
+    };
+    table.rows = {
+        {Variant(qint16(1)), Variant(10), Variant(QStringLiteral("Ana Peña")), Variant(1000.0), Variant(DateTime::encodeDate(2020, 1, 15))},
+        {Variant(qint16(1)), Variant(20), Variant(QStringLiteral("ANDRÉS")), Variant(2500.5), Variant::null()},
+        {Variant(qint16(2)), Variant(10), Variant(QStringLiteral("Beatriz")), Variant::null(), Variant(DateTime::encodeDate(2019, 6, 1))},
+    };
+    return table;
+}
+
+void MemoryServer::refuseRows(std::vector<int> rows, QString message)
+{
+    refused_ = std::move(rows);
+    refusal_ = std::move(message);
+}
+
+DataPacket MemoryServer::getRecords(const QString& provider, const QString& commandText,
+                                    const std::vector<RemoteParam>& params)
+{
+    ++getRecordsCalls;
+    lastCommandText = commandText;
+    lastParams = params;
+    const auto found = tables_.find(provider);
+    if (found == tables_.end())
+        throw EOleError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
+    DataPacket packet(found->second.fields);
+    packet.setTableName(found->second.name);
+    for (const auto& row : found->second.rows)
+        packet.appendRow(row);
+    return packet;
+}
+
+int MemoryServer::findRow(const Table& table, const DeltaRow& row, bool byNewValues) const
+{
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        bool same = true;
+        for (size_t c = 0; c < table.fields.size() && same; ++c)
+            if (table.fields[c].inKey()) {
+                const Variant& key = byNewValues ? row.value(int(c)) : row.oldValues[c];
+                same = table.rows[r][c] == key;
+            }
+        if (same)
+            return int(r);
+    }
+    return -1;
+}
+
+QString MemoryServer::applyRow(Table& table, const DeltaRow& row) const
+{
+    if (row.kind == UpdateKind::Insert) {
+        if (findRow(table, row, true) >= 0)
+            return QStringLiteral("Registro duplicado");
+        table.rows.push_back(row.newValues);
+        return {};
+    }
+    const int found = findRow(table, row, false);
+    if (found < 0)
+        return QStringLiteral("Registro no encontrado");
+    auto& stored = table.rows[size_t(found)];
+    for (size_t c = 0; c < stored.size(); ++c)
+        if (row.isChanged(int(c)) && !(stored[c].isNull() && row.oldValues[c].isNull()) && !(stored[c] == row.oldValues[c]))
+            return QStringLiteral("El registro fue modificado por otro usuario");
+    if (row.kind == UpdateKind::Delete) {
+        table.rows.erase(table.rows.begin() + found);
+        return {};
+    }
+    for (size_t c = 0; c < stored.size(); ++c)
+        if (row.isChanged(int(c)))
+            stored[c] = row.newValues[c];
+    return {};
+}
+
+ApplyResult MemoryServer::applyUpdates(const QString& provider, const Delta& delta, int maxErrors)
+{
+    ++applyCalls;
+    lastDelta = delta;
+    Table& table = tables_.at(provider);
+    const Table before = table;
+    ApplyResult result;
+    for (size_t i = 0; i < delta.rows.size(); ++i) {
+        const bool refused = std::find(refused_.begin(), refused_.end(), int(i)) != refused_.end();
+        const QString message = refused ? refusal_ : applyRow(table, delta.rows[i]);
+        if (message.isEmpty())
+            continue;
+        UpdateError error{int(i), message, {}};
+        if (const int found = findRow(table, delta.rows[i], false); found >= 0)
+            error.currentValues = table.rows[size_t(found)];
+        result.errors.push_back(std::move(error));
+        if (maxErrors >= 0 && int(result.errors.size()) > maxErrors) {
+            table = before;
+            result.rolledBack = true;
+            break;
+        }
+    }
+    refused_.clear();
+    return result;
+}
+
+Variant MemoryServer::invoke(const QString& method, std::vector<Variant>&)
+{
+    throw EOleError(QStringLiteral("Método desconocido: %1").arg(method));
+}
