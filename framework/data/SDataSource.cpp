@@ -1,0 +1,3 @@
+#include "framework/data/SDataSource.h"
+
+SDataSource::SDataSource(QObject* owner) : DataSource(owner) {}

@@ -1,0 +1,3 @@
+#include "framework/data/SQuery.h"
+
+SQuery::SQuery(QObject* owner) : SqlQuery(owner) {}
