@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/ModalResult.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery };
+enum class DialogIcon { none, warning, error, information, question };
+
+struct DialogButton {
+    ModalResult result;
+    QString caption;
+};
+
+// One question put to the user, as the system asked it: the text keeps its bare carriage returns,
+// so tests compare the system's own words; only the screen turns them into line breaks.
+struct DialogPrompt {
+    DialogKind kind = DialogKind::messageDlg;
+    QString caption;
+    QString text;
+    DialogIcon icon = DialogIcon::none;
+    QList<DialogButton> buttons;
+    ModalResult defaultResult = mrNone;
+    // What closing the window or pressing Esc answers; mrNone when the prompt cannot be escaped.
+    ModalResult escapeResult = mrNone;
+    // The initial value of an input query.
+    QString value;
+
+    QStringList captions() const;
+    bool offers(ModalResult result) const;
+};
+
+struct DialogAnswer {
+    ModalResult result = mrNone;
+    QString value;
+};

@@ -1,0 +1,72 @@
+#include "platform/ui/ScreenResponder.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon boxIcon(DialogIcon icon)
+{
+    switch (icon) {
+    case DialogIcon::warning:
+        return QMessageBox::Warning;
+    case DialogIcon::error:
+        return QMessageBox::Critical;
+    case DialogIcon::information:
+        return QMessageBox::Information;
+    case DialogIcon::question:
+        return QMessageBox::Question;
+    case DialogIcon::none:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+DialogAnswer ScreenResponder::respond(const DialogPrompt& prompt)
+{
+    return prompt.kind == DialogKind::inputQuery ? showInput(prompt) : showMessage(prompt);
+}
+
+DialogAnswer ScreenResponder::showMessage(const DialogPrompt& prompt)
+{
+    QMessageBox box(boxIcon(prompt.icon), prompt.caption, Dialogs::screenText(prompt.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QMap<QAbstractButton*, ModalResult> results;
+    for (const DialogButton& button : prompt.buttons) {
+        QPushButton* pushButton = box.addButton(button.caption, QMessageBox::ActionRole);
+        results.insert(pushButton, button.result);
+        if (button.result == prompt.defaultResult)
+            box.setDefaultButton(pushButton);
+        if (button.result == prompt.escapeResult && prompt.escapeResult != mrNone)
+            box.setEscapeButton(pushButton);
+    }
+    // There is no help system to open, so the help button leaves the question open.
+    for (;;) {
+        box.exec();
+        if (!box.clickedButton())
+            return {prompt.escapeResult, {}};
+        const ModalResult result = results.value(box.clickedButton(), mrNone);
+        if (result != mrNone)
+            return {result, {}};
+    }
+}
+
+DialogAnswer ScreenResponder::showInput(const DialogPrompt& prompt)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(prompt.caption);
+    dialog.setLabelText(Dialogs::screenText(prompt.text));
+    dialog.setTextValue(prompt.value);
+    dialog.setOkButtonText(Dialogs::buttonCaption(mrOk));
+    dialog.setCancelButtonText(Dialogs::buttonCaption(mrCancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return {mrCancel, prompt.value};
+    return {mrOk, dialog.textValue()};
+}

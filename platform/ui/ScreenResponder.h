@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/ui/DialogResponder.h"
+
+// Puts the prompt on the screen: a message box with the system's Spanish buttons, or a one-line
+// input dialog.
+class ScreenResponder : public DialogResponder {
+public:
+    DialogAnswer respond(const DialogPrompt& prompt) override;
+
+private:
+    static DialogAnswer showMessage(const DialogPrompt& prompt);
+    static DialogAnswer showInput(const DialogPrompt& prompt);
+};
