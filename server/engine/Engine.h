@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Variant.h"
+#include "platform/remote/ApplyResult.h"
+#include "platform/remote/DataPacket.h"
+#include "platform/remote/Delta.h"
+#include "platform/remote/RemoteParam.h"
+#include "server/engine/Database.h"
+#include "server/engine/Provider.h"
+#include "server/engine/ServerSchema.h"
+#include "server/engine/SessionContext.h"
+#include "server/engine/SqlDialect.h"
+
+#include <QString>
+#include <vector>
+
+// The data side of the application server: named providers over the schema's tables, the delta
+// resolver, remote SQL, sequences and the server clock. Thread-safe: each thread works on its own
+// connection, and every write runs in a transaction of its own. Failures raise EOleError with the
+// server's text.
+class Engine {
+public:
+    // databaseUrl: a SQLite file path or postgresql://user@host:port/db.
+    explicit Engine(const QString& databaseUrl, const ServerSchema& schema = ServerSchema::builtIn());
+
+    SqlEngine sqlEngine() const { return database_.engine(); }
+    const ServerSchema& schema() const { return schema_; }
+
+    // Creates every table of the schema that the database lacks.
+    void createSchema();
+
+    // The rows of the provider's statement, or of commandText for a provider that accepts it: any
+    // single SELECT for the scratch providers, a SELECT reading the provider's own table otherwise.
+    // Parameters bind by name; "?" placeholders take the parameters in their order.
+    DataPacket getRecords(const SessionContext& session, const QString& provider, const QString& commandText,
+                          const std::vector<RemoteParam>& params);
+    // Applies the delta to its table in one transaction (see DeltaApplier for the rules).
+    ApplyResult applyUpdates(const SessionContext& session, const QString& provider, const Delta& delta, int maxErrors);
+    // One INSERT, UPDATE or DELETE of a client. params are the values of its parameters in order of
+    // appearance: one per occurrence, or one per distinct name when a name repeats.
+    void executeSql(const SessionContext& session, const QString& statement, const std::vector<Variant>& params);
+
+    // The next number of a column's sequence (GN_CORMT, scope 0), atomic across sessions; a new
+    // sequence starts after the highest number the column holds.
+    qint64 nextSequence(const QString& table, const QString& column);
+    // The server's clock, to the whole second the database keeps.
+    DateTime serverNow() const;
+
+    // The server's own statements (sign-on and the like), trusted: they may read the server's tables.
+    // Parameters bind as for executeSql; values come typed after the schema.
+    std::vector<std::vector<Variant>> select(const QString& statement, const std::vector<Variant>& params);
+    // Returns the rows affected.
+    int execute(const QString& statement, const std::vector<Variant>& params);
+    // Runs work in one transaction of this thread's connection (see Database::transaction).
+    void transaction(const std::function<void()>& work) { database_.transaction(work); }
+
+private:
+    const Provider& provider(const QString& name) const;
+    SqlStatement readingStatement(const Provider& provider, const QString& commandText) const;
+    const SchemaTable& clientTable(const QString& name) const;
+    PreparedSql prepareInOrder(const SqlStatement& statement, const std::vector<Variant>& params,
+                               const QString& shortDateFormat) const;
+
+    const ServerSchema& schema_;
+    Database database_;
+    SqlDialect dialect_;
+};

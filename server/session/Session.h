@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/remote/RemoteServer.h"
+#include "server/engine/SessionContext.h"
+#include "server/session/SalaryNews.h"
+#include "server/session/SignOn.h"
+#include "server/session/WritePolicy.h"
+
+#include <optional>
+
+class Engine;
+class MethodArguments;
+
+// One client's session with the application server, as one remote object per client was: the
+// providers and the late-bound methods, answered for the user who signed on through ProgramLogin.
+// Every failure reaches the client as EOleError with a Spanish text, and the session keeps
+// serving. A session serves one connection at a time; the engine behind it is shared.
+class Session : public RemoteServer, public SessionContext {
+public:
+    explicit Session(Engine& engine);
+
+    DataPacket getRecords(const QString& provider, const QString& commandText,
+                          const std::vector<RemoteParam>& params) override;
+    ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
+    Variant invoke(const QString& method, std::vector<Variant>& args) override;
+
+    bool isSignedOn() const override { return user_.has_value(); }
+    QString userCode() const override;
+    int company() const override;
+    QString shortDateFormat() const override;
+    void checkWrite(const QString& table, UpdateKind operation) const override;
+
+private:
+    using Method = Variant (Session::*)(MethodArguments&);
+    static Method methodNamed(const QString& name);
+
+    const SignedOnUser& signedOn() const;
+    Variant dispatch(const QString& method, std::vector<Variant>& args);
+
+    Variant ProgramLogin(MethodArguments& args);
+    Variant Set_Appserver(MethodArguments& args);
+    Variant AsignaEmpresa(MethodArguments& args);
+    Variant BuscarFechaServidor(MethodArguments& args);
+    Variant EjecutarSQL(MethodArguments& args);
+    Variant Generic(MethodArguments& args);
+    Variant ActualizarSalidas(MethodArguments& args);
+    Variant GenerarRMT(MethodArguments& args);
+    Variant BuscarPathProgramaArreglo(MethodArguments& args);
+    Variant CrearNovedades(MethodArguments& args);
+
+    Engine& engine_;
+    SignOn signOn_;
+    WritePolicy policy_;
+    SalaryNews salaryNews_;
+    std::optional<SignedOnUser> user_;
+    // The table of the delta being applied whose rows the policy has checked.
+    QString checkedRowsTable_;
+};

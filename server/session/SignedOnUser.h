@@ -1,0 +1,19 @@
+#pragma once
+
+#include "server/session/ProgramRights.h"
+
+#include <QList>
+#include <QString>
+
+// What a successful sign-on established, all of it read from the server's own tables.
+struct SignedOnUser {
+    QString user;
+    QString program;
+    // The company the session works in (0 = none) and the rights of the user there.
+    int company = 0;
+    ProgramRights rights;
+    QList<int> companies;
+    QString shortDateFormat;
+    // Row of SV_INGRE that ActualizarSalidas closes.
+    QString entry;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/remote/Delta.h"
+#include "platform/remote/UpdateKind.h"
+
+#include <QString>
+
+class Engine;
+class ProgramRights;
+
+// Who may write which table. The module's own tables follow the user's program rights; the audit
+// trail, the notes and the attachments follow their own rules; every other table is read-only to
+// clients. The notes' rules look at the rows, so those tables are written only through deltas whose
+// rows were checked first, never through a free statement.
+class WritePolicy {
+public:
+    explicit WritePolicy(Engine& engine);
+
+    // Raises EOleError with a Spanish text when the change is refused. rowsChecked: the change comes
+    // from a delta that checkRows has passed.
+    void checkWrite(const QString& user, const ProgramRights& rights, const QString& table,
+                    UpdateKind operation, bool rowsChecked) const;
+    // The row rules of the delta's table; tables without row rules pass.
+    void checkRows(const QString& user, const Delta& delta) const;
+    static bool hasRowRules(const QString& table);
+
+private:
+    void checkDocumentRights(const QString& user, UpdateKind operation) const;
+    void checkNoteAuthor(const QString& user, const Variant& form, const Variant& number, bool mustExist) const;
+    void checkNoteRow(const QString& user, const Delta& delta, const DeltaRow& row, bool detail) const;
+
+    Engine& engine_;
+};

@@ -1,0 +1,101 @@
+#include "platform/core/Exceptions.h"
+#include "tests/server/support/EngineFixture.h"
+
+namespace {
+
+class EngineRecordsTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        exec(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR) VALUES (1, 'DEMO', 'Demostración S.A.', 900123456, 169)"));
+        exec(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR) VALUES (2, 'SEG', 'Segunda')"));
+    }
+};
+
+TEST_P(EngineRecordsTest, StatementWithoutRowsStillDescribesItsColumnsWithKeyFlags)
+{
+    const DataPacket packet = open(QStringLiteral("DtsPZelvant"), QStringLiteral("SELECT * FROM NM_ZLVNT WHERE 1 = 0"));
+    EXPECT_EQ(packet.rowCount(), 0);
+    EXPECT_EQ(packet.tableName(), QStringLiteral("NM_ZLVNT"));
+    ASSERT_EQ(packet.fields().size(), ServerSchema::builtIn().table(QStringLiteral("NM_ZLVNT"))->columns().size());
+    EXPECT_EQ(packet.keyFields(), QStringList({"COD_EMPR", "RMT_REGI"}));
+    const PacketField& contract = packet.fields()[size_t(packet.fieldIndex(QStringLiteral("NRO_CONT")))];
+    EXPECT_EQ(contract.dataType, FieldType::FixedChar);
+    EXPECT_EQ(contract.size, 12);
+    EXPECT_TRUE(contract.required);
+    EXPECT_EQ(contract.providerFlags, unsigned(InUpdate | InWhere));
+    EXPECT_EQ(packet.fields()[0].name, QStringLiteral("ACT_USUA"));
+}
+
+TEST_P(EngineRecordsTest, NamedProviderRunsItsStatementWithItsParameters)
+{
+    const DataPacket packet = open(QStringLiteral("DtsGnEmpre"), QString(),
+                                   {param(QStringLiteral("PSM_COD_EMPR"), Variant(qint16(1)))});
+    ASSERT_EQ(packet.rowCount(), 1);
+    EXPECT_EQ(packet.value(0, packet.fieldIndex(QStringLiteral("NOM_EMPR"))).toString(), QStringLiteral("Demostración S.A."));
+    EXPECT_EQ(packet.value(0, packet.fieldIndex(QStringLiteral("NIT_EMPR"))).toDouble(), 900123456.0);
+    EXPECT_EQ(packet.fields()[size_t(packet.fieldIndex(QStringLiteral("BMP_REPO")))].dataType, FieldType::Blob);
+}
+
+TEST_P(EngineRecordsTest, ExpressionsAndLowerCaseNamesComeBackInCapitals)
+{
+    const DataPacket packet = open(QStringLiteral("DtsPTemp"), QStringLiteral("select max(cod_empr) as maximo, nom_empr from gn_empre group by nom_empr order by 1"));
+    EXPECT_EQ(packet.fields()[0].name, QStringLiteral("MAXIMO"));
+    EXPECT_EQ(packet.fields()[0].providerFlags, 0u);
+    EXPECT_EQ(packet.fields()[1].name, QStringLiteral("NOM_EMPR"));
+    EXPECT_EQ(packet.value(1, 0).toInt(), 2);
+}
+
+TEST_P(EngineRecordsTest, ParametersBindByNameAndPlaceholdersByOrder)
+{
+    const DataPacket named = open(QStringLiteral("DtsPTemporal"),
+                                  QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = :P OR COD_EMPR = :p"),
+                                  {param(QStringLiteral("P"), Variant(2))});
+    ASSERT_EQ(named.rowCount(), 1);
+    EXPECT_EQ(named.value(0, 0).toInt(), 2);
+    const DataPacket positional = open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR > ? AND COD_EMPR < ?"),
+                                       {param(QStringLiteral("A"), Variant(0)),
+                                        param(QStringLiteral("B"), Variant(2))});
+    ASSERT_EQ(positional.rowCount(), 1);
+    EXPECT_EQ(positional.value(0, 0).toInt(), 1);
+}
+
+TEST_P(EngineRecordsTest, RefusesWhatAReadingProviderMustNotRun)
+{
+    const struct {
+        const char* provider;
+        const char* statement;
+    } cases[] = {
+        {"DtsPTemporal", "DELETE FROM GN_EMPRE"},
+        {"DtsPTemporal", "SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE"},
+        {"DtsPTemporal", "WITH X AS (SELECT 1) SELECT * FROM X"},
+        {"DtsPTemporal", ""},
+        {"DtsPZelvant", "SELECT * FROM GN_EMPRE"},
+        {"DtsPNoExiste", "SELECT * FROM GN_EMPRE"},
+        {"DtsPTemporal", "SELECT * FROM NO_EXISTE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(open(QString::fromUtf8(c.provider), QString::fromUtf8(c.statement)), EOleError) << c.statement;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE"))[0][0].toInt(), 2);
+}
+
+TEST_P(EngineRecordsTest, RefusesASessionThatHasNotSignedOn)
+{
+    session.signedOn = false;
+    EXPECT_THROW(open(QStringLiteral("DtsPTemp"), QStringLiteral("SELECT * FROM GN_EMPRE")), EOleError);
+}
+
+TEST_P(EngineRecordsTest, ServerTextOfAFailedStatementReachesTheClient)
+{
+    try {
+        open(QStringLiteral("DtsPTemp"), QStringLiteral("SELECT NO_COLUMN FROM GN_EMPRE"));
+        FAIL();
+    } catch (const EOleError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("no_column"), Qt::CaseInsensitive)) << error.what();
+    }
+}
+
+VX_ENGINE_TEST_SUITE(EngineRecordsTest);
+
+} // namespace
