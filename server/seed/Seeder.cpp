@@ -35,6 +35,6 @@ QString Seeder::demoPassword(const QString& argument)
 {
     const QString password = argument.isEmpty() ? qEnvironmentVariable("VX_DEMO_PASSWORD") : argument;
     if (password.isEmpty())
-        throw Exception(QStringLiteral("Falta la contraseña de los usuarios de demostración: use --password o VX_DEMO_PASSWORD"));
+        throw Exception(QStringLiteral("Falta la contraseña de los usuarios de demostración: defina VX_DEMO_PASSWORD"));
     return password;
 }
