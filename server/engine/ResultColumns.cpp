@@ -1,5 +1,7 @@
 #include "server/engine/ResultColumns.h"
 
+#include "server/engine/SchemaDdl.h"
+
 #include <QSqlField>
 
 namespace {
@@ -33,13 +35,14 @@ PacketField fromDriver(const QSqlField& field, const QString& name)
     return described;
 }
 
-PacketField fromSchema(const SchemaColumn& column, bool inMainTable, bool inKey)
+PacketField fromSchema(const SchemaTable& table, const SchemaColumn& column, bool inMainTable, bool inKey)
 {
     PacketField described;
     described.name = column.name;
     described.dataType = column.fieldType();
     described.size = column.type == ColumnType::Char || column.type == ColumnType::Varchar ? column.size : 0;
-    described.required = column.notNull;
+    // A column the server numbers itself is not the client's to fill.
+    described.required = column.notNull && !SchemaDdl::isServerNumbered(table.name(), column.name);
     described.providerFlags = inMainTable ? (InUpdate | InWhere | (inKey ? InKey : 0u)) : 0u;
     return described;
 }
@@ -66,7 +69,7 @@ std::vector<PacketField> ResultColumns::describe(const QSqlRecord& record, const
             continue;
         }
         const bool inMainTable = owner->name() == statement.mainTable;
-        fields.push_back(fromSchema(*column, inMainTable, inMainTable && owner->isKey(name)));
+        fields.push_back(fromSchema(*owner, *column, inMainTable, inMainTable && owner->isKey(name)));
     }
     return fields;
 }

@@ -25,6 +25,15 @@ const NumberedColumn* numberingOf(const QString& table, const QString& column)
     return nullptr;
 }
 
+} // namespace
+
+bool SchemaDdl::isServerNumbered(const QString& table, const QString& column)
+{
+    return numberingOf(table, column) != nullptr;
+}
+
+namespace {
+
 // into: empty for a subquery, "INTO NEW.column " for a trigger function.
 QString nextNumberQuery(const NumberedColumn& numbered, const QString& into)
 {

@@ -21,4 +21,6 @@ class SchemaDdl {
 public:
     static QStringList statements(const ServerSchema& schema, SqlEngine engine);
     static QString columnType(const SchemaColumn& column, SqlEngine engine);
+    // Whether the server gives the column its number, so that a client may leave it empty.
+    static bool isServerNumbered(const QString& table, const QString& column);
 };
