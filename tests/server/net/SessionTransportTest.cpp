@@ -4,7 +4,7 @@
 #include "server/engine/Engine.h"
 #include "server/session/Credentials.h"
 #include "server/session/Session.h"
-#include "tests/server/net/ServerThread.h"
+#include "tests/server/support/ServerThread.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 

@@ -2,7 +2,7 @@
 #include "platform/remote/TcpRemoteServer.h"
 #include "platform/remote/WireProtocol.h"
 #include "tests/platform/remote/FakeRemoteServer.h"
-#include "tests/server/net/ServerThread.h"
+#include "tests/server/support/ServerThread.h"
 
 #include <QCborArray>
 #include <QCborMap>

@@ -1,6 +1,6 @@
 #include "platform/remote/TcpRemoteServer.h"
 #include "tests/platform/remote/FakeRemoteServer.h"
-#include "tests/server/net/ServerThread.h"
+#include "tests/server/support/ServerThread.h"
 #include "tests/server/net/TestCertificates.h"
 
 #include <QSslSocket>

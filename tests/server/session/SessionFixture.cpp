@@ -1,9 +1,9 @@
 #include "tests/server/session/SessionFixture.h"
 
 #include "server/session/Credentials.h"
+#include "tests/server/support/TestSignOn.h"
 
 const QString SessionTest::secret = QStringLiteral("clave de prueba");
-const QString SessionTest::program = QStringLiteral("VZelvant");
 
 void SessionTest::SetUp()
 {
@@ -34,16 +34,13 @@ void SessionTest::SetUp()
 
 Variant SessionTest::loginValues(const QString& user, const QString& key, int company)
 {
-    return Variant::arrayOf({QStringLiteral("inicio"), user, key, QStringLiteral("C"), company, program,
-                             QStringLiteral("127.0.0.1"), QStringLiteral("NET")});
+    return TestSignOn::loginValues(user, key, company);
 }
 
 std::unique_ptr<Session> SessionTest::signedOn(const QString& user, int company)
 {
     auto session = std::make_unique<Session>(engine());
-    std::vector<Variant> args = {loginValues(user, secret, company), Variant(), QString()};
-    const Variant result = session->invoke(QStringLiteral("ProgramLogin"), args);
-    EXPECT_EQ(result.toInt(), 0) << args[2].toString().toStdString();
+    EXPECT_EQ(TestSignOn::signOn(*session, user, secret, company), QString());
     return session;
 }
 

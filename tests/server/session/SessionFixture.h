@@ -15,7 +15,6 @@
 class SessionTest : public EngineTest {
 protected:
     static const QString secret;
-    static const QString program;
 
     void SetUp() override;
 

@@ -1,39 +1,6 @@
 #include "tests/server/support/EngineFixture.h"
 
 #include "platform/core/Exceptions.h"
-#include "server/engine/DatabaseUrl.h"
-
-#include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <atomic>
-
-namespace {
-
-QString pgUrl() { return qEnvironmentVariable("VX_TEST_PGURL"); }
-
-// Runs an administrative statement on the server VX_TEST_PGURL names.
-void pgAdmin(const QString& statement)
-{
-    const DatabaseUrl url = DatabaseUrl::parse(pgUrl());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("vx-test-admin"));
-        db.setHostName(url.host);
-        db.setPort(url.port);
-        db.setUserName(url.user);
-        db.setPassword(url.password);
-        db.setDatabaseName(url.database);
-        if (!db.open())
-            throw EDatabaseError(db.lastError().text());
-        QSqlQuery query(db);
-        if (!query.exec(statement))
-            throw EDatabaseError(query.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("vx-test-admin"));
-}
-
-} // namespace
 
 void TestSession::checkWrite(const QString& table, UpdateKind) const
 {
@@ -43,36 +10,25 @@ void TestSession::checkWrite(const QString& table, UpdateKind) const
 
 std::vector<SqlEngine> testedEngines()
 {
-    std::vector<SqlEngine> engines = {SqlEngine::Sqlite};
-    if (!pgUrl().isEmpty())
-        engines.push_back(SqlEngine::Postgres);
-    return engines;
+    return TestDatabase::testedEngines();
 }
 
 QString engineName(const ::testing::TestParamInfo<SqlEngine>& info)
 {
-    return info.param == SqlEngine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    return TestDatabase::engineName(info.param);
 }
 
 void EngineTest::SetUp()
 {
-    if (GetParam() == SqlEngine::Sqlite) {
-        url_ = dir_.file(QStringLiteral("server.db"));
-    } else {
-        static std::atomic<int> counter{0};
-        pgDatabase_ = QStringLiteral("vx_engine_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
-        pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
-        url_ = pgUrl().left(pgUrl().lastIndexOf(u'/') + 1) + pgDatabase_;
-    }
-    engine_ = std::make_unique<Engine>(url_);
+    database_ = std::make_unique<TestDatabase>(GetParam());
+    engine_ = std::make_unique<Engine>(database_->url());
     engine_->createSchema();
 }
 
 void EngineTest::TearDown()
 {
     engine_.reset();
-    if (!pgDatabase_.isEmpty())
-        pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
+    database_.reset();
 }
 
 void EngineTest::exec(const QString& statement, const std::vector<Variant>& params)

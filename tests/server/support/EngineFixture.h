@@ -3,7 +3,7 @@
 #include "server/engine/Engine.h"
 #include "server/engine/SessionContext.h"
 #include "tests/server/support/QStringPrinter.h"
-#include "tests/support/TempDir.h"
+#include "tests/server/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QSet>
@@ -32,7 +32,7 @@ protected:
 
     Engine& engine() { return *engine_; }
     // A second engine on the same database, as a second server process would be.
-    std::unique_ptr<Engine> secondEngine() const { return std::make_unique<Engine>(url_); }
+    std::unique_ptr<Engine> secondEngine() const { return std::make_unique<Engine>(database_->url()); }
     void exec(const QString& statement, const std::vector<Variant>& params = {});
     std::vector<std::vector<Variant>> rows(const QString& statement, const std::vector<Variant>& params = {});
     DataPacket open(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params = {});
@@ -41,9 +41,7 @@ protected:
     TestSession session;
 
 private:
-    TempDir dir_;
-    QString url_;
-    QString pgDatabase_;
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -1,0 +1,73 @@
+#include "tests/server/support/TestDatabase.h"
+
+#include "platform/core/Exceptions.h"
+#include "server/engine/DatabaseUrl.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pgUrl() { return qEnvironmentVariable("VX_TEST_PGURL"); }
+
+// Runs an administrative statement on the server VX_TEST_PGURL names.
+void pgAdmin(const QString& statement)
+{
+    const DatabaseUrl url = DatabaseUrl::parse(pgUrl());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("vx-test-admin"));
+        db.setHostName(url.host);
+        db.setPort(url.port);
+        db.setUserName(url.user);
+        db.setPassword(url.password);
+        db.setDatabaseName(url.database);
+        if (!db.open())
+            throw EDatabaseError(db.lastError().text());
+        QSqlQuery query(db);
+        if (!query.exec(statement))
+            throw EDatabaseError(query.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vx-test-admin"));
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(SqlEngine engine)
+{
+    if (engine == SqlEngine::Sqlite) {
+        url_ = dir_.file(QStringLiteral("server.db"));
+        return;
+    }
+    static std::atomic<int> counter{0};
+    pgDatabase_ = QStringLiteral("vx_engine_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
+    pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
+    url_ = pgUrl().left(pgUrl().lastIndexOf(u'/') + 1) + pgDatabase_;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (pgDatabase_.isEmpty())
+        return;
+    try {
+        pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
+    } catch (const Exception& error) {
+        ADD_FAILURE() << "the test database stays behind: " << error.what();
+    }
+}
+
+std::vector<SqlEngine> TestDatabase::testedEngines()
+{
+    std::vector<SqlEngine> engines = {SqlEngine::Sqlite};
+    if (!pgUrl().isEmpty())
+        engines.push_back(SqlEngine::Postgres);
+    return engines;
+}
+
+QString TestDatabase::engineName(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "server/engine/SqlEngine.h"
+#include "tests/support/TempDir.h"
+
+#include <QString>
+#include <vector>
+
+// A fresh, empty database for one test: a SQLite file in a scratch folder, or a database of its own
+// on the PostgreSQL server VX_TEST_PGURL names, dropped again when the test is done.
+class TestDatabase {
+public:
+    explicit TestDatabase(SqlEngine engine);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // What Engine and the in-process endpoint take.
+    const QString& url() const { return url_; }
+
+    // SQLite always; PostgreSQL as well when VX_TEST_PGURL is set.
+    static std::vector<SqlEngine> testedEngines();
+    static QString engineName(SqlEngine engine);
+
+private:
+    TempDir dir_;
+    QString url_;
+    QString pgDatabase_;
+};
