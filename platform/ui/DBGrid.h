@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+
+#include <QFlags>
+#include <QFont>
+#include <QHash>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+
+class DBGridDelegate;
+class DataSet;
+class DataSetModel;
+class DataSource;
+class Field;
+class QPainter;
+
+// The data-aware grid: a table over a DataSetModel whose current row is the dataset's cursor.
+// Moving in the grid moves the dataset; painting a row only points the data link at it. Down on
+// the last row and Tab on the last cell append a record unless canAppend() says no. Rows have one
+// fixed height and column widths come from a sample of the first rows, so a large dataset costs
+// only the rows on screen.
+//
+// Coordinates follow the original grid's numbering: the title row is row 0 and, with the
+// indicator shown, the indicator is column 0, so data columns start at indicatorOffset().
+class DBGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    enum class Option { Editing = 0x1, RowSelect = 0x2, Indicator = 0x4 };
+    Q_DECLARE_FLAGS(Options, Option)
+
+    struct GridCoord {
+        int x = -1;
+        int y = -1;
+    };
+
+    // The canvas of one cell while it is drawn; its record is the painted row's.
+    struct DrawCell {
+        QPainter& painter;
+        QRect rect;
+        int row;
+        int column;
+        Field* field;
+        QColor background;
+        QColor textColor;
+        QFont font;
+    };
+
+    // Setting key to 0 swallows it.
+    using KeyEvent = std::function<void(DBGrid& sender, int& key, Qt::KeyboardModifiers shift)>;
+    using MouseMoveEvent = std::function<void(DBGrid& sender, Qt::KeyboardModifiers shift, QPoint position)>;
+    using DrawColumnCellEvent = std::function<void(DBGrid& sender, DrawCell& cell)>;
+
+    explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
+
+    DataSource* dataSource() const;
+    void setDataSource(DataSource* source);
+    DataSet* dataSet() const;
+    DataSetModel& dataSetModel() const { return *model_; }
+
+    Options options() const { return options_; }
+    void setOptions(Options options);
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+    // Off: cells are drawn only by drawColumnCell and the host's OnDrawColumnCell.
+    bool defaultDrawing() const { return defaultDrawing_; }
+    void setDefaultDrawing(bool defaultDrawing) { defaultDrawing_ = defaultDrawing; }
+
+    int columnCount() const;
+    Field* columnField(int column) const;
+    QString columnTitle(int column) const;
+    // Appends a column for the field; the columns shown so far stay.
+    void addColumn(const QString& fieldName);
+    // A column's colour and title belong to its field, so they survive a reopening.
+    TColor columnColor(int column) const;
+    void setColumnColor(int column, TColor color);
+    QFont titleFont(int column) const;
+    void setTitleFont(int column, const QFont& font);
+    TColor titleColor(int column) const;
+    void setTitleColor(int column, TColor color);
+
+    // The current column, -1 without one.
+    int selectedIndex() const;
+    void setSelectedIndex(int column);
+    Field* selectedField() const;
+    // The cursor's row, -1 when there is none.
+    int currentRow() const;
+
+    int indicatorOffset() const;
+    // The cell under a point of the grid, in the original numbering; -1 off the cells.
+    GridCoord mouseCoord(QPoint position) const;
+
+    const KeyEvent& onKeyDown() const { return onKeyDown_; }
+    void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
+    const MouseMoveEvent& onMouseMove() const { return onMouseMove_; }
+    void setOnMouseMove(MouseMoveEvent handler) { onMouseMove_ = std::move(handler); }
+    const DrawColumnCellEvent& onDrawColumnCell() const { return onDrawColumnCell_; }
+    void setOnDrawColumnCell(DrawColumnCellEvent handler) { onDrawColumnCell_ = std::move(handler); }
+
+    // The standard drawing: background, then the field's display text in the text colour.
+    void defaultDrawColumnCell(const DrawCell& cell) const;
+
+protected:
+    // Runs the host's OnDrawColumnCell.
+    virtual void drawColumnCell(DrawCell& cell);
+    // Whether Down on the last row or Tab on the last cell may append a record.
+    virtual bool canAppend() const;
+    // The cursor moved without the rows changing; the grid follows it.
+    virtual void linkScrolled(int distance);
+    // Mouse moves and presses anywhere on the grid, titles included, in grid coordinates; Qt's
+    // own handling follows. The base move runs the host's OnMouseMove.
+    virtual void gridMouseMove(Qt::KeyboardModifiers shift, QPoint position);
+    virtual void gridMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
+                               QPoint position);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab in an open editor is the grid's Tab: the host sees it and on the last cell it appends.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // An editor opens only on a record the dataset lets the grid edit, and puts it into Edit.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class DBGridDelegate;
+
+    void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index);
+    bool handleKey(int key, Qt::KeyboardModifiers shift);
+    QWidget* activeEditor() const;
+    void commitEditor();
+    bool atAppendPoint(int key, Qt::KeyboardModifiers shift) const;
+    void followCursor();
+    void applyOptions();
+    void fitColumns();
+    int sampledWidth(int column) const;
+    QString fieldKey(int column) const;
+
+    DataSetModel* model_;
+    DBGridDelegate* delegate_;
+    Options options_ = {Option::Editing, Option::Indicator};
+    bool readOnly_ = false;
+    bool defaultDrawing_ = true;
+    bool following_ = false;
+    QStringList fittedColumns_;
+    QHash<QString, TColor> columnColors_;
+    KeyEvent onKeyDown_;
+    MouseMoveEvent onMouseMove_;
+    DrawColumnCellEvent onDrawColumnCell_;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::Options)

@@ -1,0 +1,196 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/ui/DataSetModel.h"
+#include "tests/platform/ui/GridFixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A grid whose owner forbids new rows, as a descendant may.
+class ClosedGrid : public DBGrid {
+public:
+    using DBGrid::DBGrid;
+
+protected:
+    bool canAppend() const override { return false; }
+};
+
+class DBGridTest : public GridFixture {
+protected:
+    template <typename Grid = DBGrid>
+    Grid* show(int rows)
+    {
+        fill(rows);
+        auto* grid = new Grid(&window);
+        grid->setDataSource(&source);
+        window.resize(500, 300);
+        grid->resize(500, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        grid->setFocus();
+        return grid;
+    }
+
+    static QPoint cellCenter(const DBGrid& grid, int row, int column)
+    {
+        return grid.visualRect(grid.model()->index(row, column)).center();
+    }
+
+    QWidget window;
+};
+
+TEST_F(DBGridTest, DownOnTheLastRowAndTabOnTheLastCellAppend)
+{
+    DBGrid* grid = show(2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(employees.recNo(), 2);
+    EXPECT_EQ(employees.state(), DataSetState::Browse);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(employees.state(), DataSetState::Insert);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->dataSetModel().rowCount(), 3) << "an untouched new row is not appended again";
+
+    employees.cancel();
+    grid->setSelectedIndex(grid->columnCount() - 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(employees.state(), DataSetState::Insert);
+    EXPECT_EQ(grid->selectedIndex(), 0);
+}
+
+TEST_F(DBGridTest, NoRowIsAppendedWhenTheDescendantOrTheHostRefuses)
+{
+    ClosedGrid* grid = show<ClosedGrid>(2);
+    employees.last();
+    QTest::keyClick(grid, Qt::Key_Down);
+    grid->setSelectedIndex(grid->columnCount() - 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(employees.state(), DataSetState::Browse);
+    EXPECT_EQ(grid->dataSetModel().rowCount(), 2);
+
+    auto* open = new DBGrid(&window);
+    open->setDataSource(&source);
+    std::vector<int> keys;
+    open->setOnKeyDown([&](DBGrid&, int& key, Qt::KeyboardModifiers) {
+        keys.push_back(key);
+        key = 0;
+    });
+    QTest::keyClick(open, Qt::Key_Down);
+    EXPECT_EQ(keys, std::vector<int>{Qt::Key_Down});
+    EXPECT_EQ(employees.state(), DataSetState::Browse);
+}
+
+TEST_F(DBGridTest, TheOpenEditorHandsItsTextToThePostAndItsTabToTheGrid)
+{
+    DBGrid* grid = show(2);
+    std::vector<int> keys;
+    grid->setOnKeyDown([&](DBGrid&, int& key, Qt::KeyboardModifiers) { keys.push_back(key); });
+    grid->setSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    QTest::keyClicks(editor, QStringLiteral("X"));
+    employees.post();
+    EXPECT_EQ(field("NOM_EMPL").asString(), QStringLiteral("Empleado 1X"));
+
+    grid->dataSetModel().setFieldNames({QStringLiteral("COD_EMPL"), QStringLiteral("NOM_EMPL")});
+    employees.last();
+    grid->setSelectedIndex(0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(employees.state(), DataSetState::Edit) << "the last column is not yet reached";
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(employees.state(), DataSetState::Insert);
+    EXPECT_EQ(employees.recordCount(), 2);
+    EXPECT_EQ(employees.lookup(QStringLiteral("COD_EMPL"), 2, QStringLiteral("NOM_EMPL")).toString(),
+              QStringLiteral("Empleado 2Y"));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), int(Qt::Key_Tab)), 2);
+}
+
+TEST_F(DBGridTest, TheGridAndTheCursorFollowEachOther)
+{
+    DBGrid* grid = show(20);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(*grid, 3, 1));
+    EXPECT_EQ(employees.recNo(), 4);
+    EXPECT_EQ(scrolls, 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(employees.recNo(), 5);
+    employees.last();
+    EXPECT_EQ(grid->currentIndex().row(), 19);
+    EXPECT_EQ(grid->selectedIndex(), 1);
+    EXPECT_EQ(grid->selectedField(), &field("NOM_EMPL"));
+}
+
+TEST_F(DBGridTest, PaintingRowsNeitherScrollsNorComputesRowsOffScreen)
+{
+    DBGrid* grid = show(1000);
+    int paintedRows = 0;
+    grid->setOnDrawColumnCell([&](DBGrid&, DBGrid::DrawCell& cell) {
+        if (cell.column == 2) {
+            ++paintedRows;
+            EXPECT_EQ(cell.field->asString(), QStringLiteral("E%1").arg(cell.row + 1));
+        }
+    });
+    grid->grab();
+    EXPECT_GT(paintedRows, 3);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(employees.recNo(), 1);
+    EXPECT_LT(calculations, 100);
+    EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST_F(DBGridTest, TheFocusedGridHighlightsTheCurrentCellOnly)
+{
+    DBGrid* grid = show(3);
+    employees.setRecNo(2);
+    grid->setSelectedIndex(1);
+    std::map<std::pair<int, int>, QColor> backgrounds;
+    grid->setOnDrawColumnCell([&](DBGrid&, DBGrid::DrawCell& cell) { backgrounds[{cell.row, cell.column}] = cell.background; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    grid->viewport()->grab();
+    const QColor highlight = grid->palette().color(QPalette::Highlight);
+    const QColor window = Color::toQColor(clWindow, grid->palette());
+    const std::map<std::pair<int, int>, QColor> expected = {{{1, 1}, highlight}, {{1, 0}, window}, {{0, 1}, window}};
+    for (const auto& [cell, color] : expected)
+        EXPECT_EQ(backgrounds[cell], color) << cell.first << "," << cell.second;
+}
+
+TEST_F(DBGridTest, CoordinatesNumberTheTitleRowAndTheIndicatorFromZero)
+{
+    DBGrid* grid = show(5);
+    const QPoint cell = grid->viewport()->mapTo(grid, cellCenter(*grid, 1, 1));
+    const QPoint title(cell.x(), grid->horizontalHeader()->geometry().center().y());
+    const QPoint indicator(grid->verticalHeader()->geometry().center().x(), cell.y());
+    const struct {
+        QPoint position;
+        int x;
+        int y;
+    } cases[] = {{cell, 2, 2}, {title, 2, 0}, {indicator, 0, 2}, {QPoint(-5, -5), -1, -1}};
+    for (const auto& c : cases) {
+        const DBGrid::GridCoord coord = grid->mouseCoord(c.position);
+        EXPECT_EQ(coord.x, c.x) << c.position.x() << "," << c.position.y();
+        EXPECT_EQ(coord.y, c.y) << c.position.x() << "," << c.position.y();
+    }
+    grid->setOptions(DBGrid::Option::Editing);
+    EXPECT_EQ(grid->mouseCoord(grid->viewport()->mapTo(grid, cellCenter(*grid, 1, 1))).x, 1);
+}
+
+TEST_F(DBGridTest, AnAddedColumnComesAfterTheColumnsShown)
+{
+    DBGrid* grid = show(2);
+    grid->addColumn(QStringLiteral("COD_EMPR"));
+    ASSERT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->columnTitle(0), QStringLiteral("COD_EMPL"));
+    EXPECT_EQ(grid->columnField(3), &field("COD_EMPR"));
+}
+
+} // namespace
