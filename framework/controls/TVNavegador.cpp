@@ -1,5 +1,7 @@
 #include "framework/controls/TVNavegador.h"
 
+#include "platform/ui/Component.h"
+
 #include "platform/ui/Glyphs.h"
 #include "platform/ui/NavButton.h"
 
@@ -39,6 +41,7 @@ QPixmap glyphOf(const ButtonLook& look)
 
 TVNavegador::TVNavegador(QWidget* owner) : DBNavigator(owner)
 {
+    Component::setClassName(this, QStringLiteral("TVNavegador"));
     QStringList hints;
     for (const ButtonLook& look : looks)
         hints << QString::fromUtf8(look.hint);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// One column of the main dataset that the group update may change: its name, label and type
+// letter ("S" text, "N" number, "D" date-time, empty otherwise). Values live in the dialog only.
+struct TArregloCampos {
+    QString lStNombCampo;
+    QString lStDescCampo;
+    QString lStTipoCampo;
+    QString lStValoCampo;
+};

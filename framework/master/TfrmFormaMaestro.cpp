@@ -1,0 +1,123 @@
+#include "framework/master/TfrmFormaMaestro.h"
+
+#include "framework/data/SClientDataSet.h"
+#include "framework/data/SDCOMConnection.h"
+#include "framework/data/SDataSource.h"
+#include "framework/data/TVDatasetLog.h"
+#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/EventGuard.h"
+
+#include <QEvent>
+
+const QString TfrmFormaMaestro::TextoEstado = QStringLiteral("Listo");
+
+TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
+    : TFrmCliAncestro(parent),
+      DCOMCnction(new SDCOMConnection(this)),
+      dtsFrm(new SDataSource(this)),
+      VDtstLgFrm(new TVDatasetLog(this)),
+      CdsGnEmpre(new SClientDataSet(this)),
+      DtsGnEmpre(new SDataSource(this)),
+      CdsTemporal(new SClientDataSet(this))
+{
+    setupUi(this);
+    Component::setClassName(this, QStringLiteral("TfrmFormaMaestro"));
+    DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
+    dtsFrm->setObjectName(QStringLiteral("dtsFrm"));
+    VDtstLgFrm->setObjectName(QStringLiteral("VDtstLgFrm"));
+    VDtstLgFrm->setEnabled(true);
+    VDtstLgFrm->setCloseTime(60000);
+    CdsGnEmpre->setObjectName(QStringLiteral("CdsGnEmpre"));
+    CdsGnEmpre->setProviderName(QStringLiteral("DtsGnEmpre"));
+    CdsGnEmpre->params().createParam(QStringLiteral("PSM_COD_EMPR"), FieldType::Smallint);
+    CdsGnEmpre->addField(QStringLiteral("COD_EMPR"), FieldType::Smallint);
+    CdsGnEmpre->addField(QStringLiteral("INI_EMPR"), FieldType::String, 10);
+    CdsGnEmpre->addField(QStringLiteral("NOM_EMPR"), FieldType::String, 80);
+    CdsGnEmpre->addField(QStringLiteral("BMP_REPO"), FieldType::Blob);
+    CdsGnEmpre->addField(QStringLiteral("NIT_EMPR"), FieldType::Float);
+    CdsGnEmpre->addField(QStringLiteral("PAI_EMPR"), FieldType::Smallint);
+    DtsGnEmpre->setObjectName(QStringLiteral("DtsGnEmpre"));
+    DtsGnEmpre->setDataSet(CdsGnEmpre);
+    dbtEmpresa->setDataSource(DtsGnEmpre);
+    dbtEmpresa->setDataField(QStringLiteral("INI_EMPR"));
+    CdsTemporal->setObjectName(QStringLiteral("CdsTemporal"));
+    CdsTemporal->setProviderName(QStringLiteral("DtsPTemporal"));
+
+    VNvgdrFrm->setDataSource(dtsFrm);
+    DBGFrm->setDataSource(dtsFrm);
+    dtsFrm->setSNavigator(VNvgdrFrm);
+    N1->setSeparator(true);
+    PD->setText(TextoEstado);
+
+    setStartup([this](QObject* sender) { FormCreate(sender); });
+    setOnClose([this](QObject* sender, CloseAction& action) { FormClose(sender, action); });
+    dtsFrm->setOnDataChange([this](DataSource& sender, ::Field* field) { dtsFrmDataChange(&sender, field); });
+    connectGuarded(cmbEmpresa, &QComboBox::activated, this, [this] { cmbEmpresaChange(cmbEmpresa); });
+    EnlazarPistas();
+}
+
+// The application and the main dataset may outlive the form: they get back what they had before
+// the start-up hooked the form into them.
+TfrmFormaMaestro::~TfrmFormaMaestro()
+{
+    if (!startupDone())
+        return;
+    if (Application* application = Application::of(this)) {
+        application->setOnHint({});
+        application->setOnException({});
+    }
+    if (::DataSet* maestro = DatasetMaestro()) {
+        maestro->setAfterOpen(gAfterOpenGuardado);
+        maestro->setBeforeDelete(gBeforeDeleteGuardado);
+    }
+}
+
+::DataSet* TfrmFormaMaestro::DatasetMaestro() const
+{
+    return DBQbe1->Dataset();
+}
+
+QString TfrmFormaMaestro::TituloForma() const
+{
+    return NotasVorlix->TituloForma();
+}
+
+// The tool buttons, the query and notes buttons and the logo show their hint in the status bar.
+void TfrmFormaMaestro::EnlazarPistas()
+{
+    const QList<SpeedButton*> botones = {SpeedButton1, spbReporte, SpBAyuda, SpdBttnCorreo, SpeedButton2, SpeedButton4,
+                                         spbPreview, SpdBttnGraph, SpdBttnReportes, SpExportaExcel, spAccessExport,
+                                         SpFiltroFecha, DBQbe1, NotasVorlix};
+    for (SpeedButton* boton : botones) {
+        boton->setOnMouseEnter([this](QObject* sender) { ObjectMouseEnter(sender); });
+        boton->setOnMouseLeave([this](QObject* sender) { ObjectMouseLeave(sender); });
+    }
+    ImgVorlix->installEventFilter(this);
+}
+
+bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ImgVorlix && event->type() == QEvent::Enter)
+        EventGuard::run(this, [this] { ObjectMouseEnter(ImgVorlix); });
+    else if (watched == ImgVorlix && event->type() == QEvent::Leave)
+        EventGuard::run(this, [this] { ObjectMouseLeave(ImgVorlix); });
+    return TFrmCliAncestro::eventFilter(watched, event);
+}
+
+void TfrmFormaMaestro::CambiarAltura(int AHeight)
+{
+    if (gFrmWorkFlow) {
+        const int alto = gFrmWorkFlow->height();
+        setMaximumHeight(AHeight + alto / 2 + alto);
+    } else {
+        setMaximumHeight(AHeight - 18);
+    }
+}
+
+void TfrmFormaMaestro::CambiarTamano(int AHeight, int AWidth)
+{
+    CambiarAltura(AHeight);
+    setMaximumWidth(AWidth - 2);
+}

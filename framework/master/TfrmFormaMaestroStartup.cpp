@@ -1,0 +1,390 @@
+#include "framework/master/TfrmFormaMaestro.h"
+
+#include "framework/controls/TVNavegador.h"
+#include "framework/data/SClientDataSet.h"
+#include "framework/data/SDCOMConnection.h"
+#include "framework/data/SDataSource.h"
+#include "framework/data/TVDatasetLog.h"
+#include "framework/master/TDerechosUsuario.h"
+#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "lookup/TVXDBQbe.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Text.h"
+#include "platform/remote/ClassId.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/system/TaskAdministrator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Glyphs.h"
+#include "services/TVNotas.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+const QString ClaveVorlix = QStringLiteral("\\SOFTWARE\\VORLIX");
+constexpr quint32 WM_USER = TaskAdministrator::WM_USER;
+
+QString claveLanzamiento()
+{
+    return ClaveVorlix + u'\\' + gStPrograma;
+}
+
+// The components of a class, by the class name the suite tests (every component owned by the form).
+template <typename T>
+QList<T*> componentesDe(const QObject* owner)
+{
+    QList<T*> found;
+    for (QObject* component : Component::components(owner))
+        if (auto* typed = qobject_cast<T*>(component))
+            found.append(typed);
+    return found;
+}
+
+void asignarGlifo(SpeedButton* boton, const QString& recurso)
+{
+    boton->setGlyph(Glyphs::bitmap(recurso));
+    boton->setNumGlyphs(2);
+    boton->setFixedSize(28, 28);
+}
+
+} // namespace
+
+void TfrmFormaMaestro::FormCreate(QObject* Sender)
+{
+    LeerDireccionesLocales();
+    gStSqlExcel.clear();
+    AsignarGlifos();
+    LeerParametrosInicio();
+    AsignarServidorComponentes();
+    GBoUseWorkFlowW = true;
+    InstalarGanchos();
+    if (GBoUseWorkFlowW) {
+        FlujoDeRegistroExistente(Variant::null());
+        CargarPanelWorkFlow(Variant::null());
+        FWFCodEmpl = Variant::null();
+    }
+    DCOMCnction->setConnected(true);
+    if (gStConexion != u"DCOM") {
+        std::vector<Variant> servidor = {gStConexion, gStServidorApp};
+        DCOMCnction->appServer().invoke(QStringLiteral("Set_Appserver"), servidor);
+    }
+    Variant resultado;
+    IniciarSesion(resultado);
+    MostrarPrograma();
+    Lista.clear();
+    ListaBeforePost.clear();
+    PortapapelesRegistro = Variant::createArray(0, 1);
+    Bandera = true;
+    LeerNombreEquipo();
+    if (!ValidarLanzamiento(resultado.at(3).toString(), resultado.at(4).toBool(), resultado.at(5).toBool())) {
+        if (Application* application = Application::of(this))
+            application->terminate();
+        return;
+    }
+    gStMotorBD = resultado.at(0).toString();
+    gStDerechos = resultado.at(11).toString();
+    LeerPermisos();
+    if (resultado.at(6).toBool())
+        PrepararEmpresas(resultado);
+    else
+        Dialogs::messageBox(QStringLiteral("No encontró el archivo del sistema de empresas. Verifique!!!"), QString(),
+                            MB_OK | MB_ICONERROR);
+    EnlazarBotonesNavegador();
+    AjustarResolucion(frmFormaMaestro);
+}
+
+void TfrmFormaMaestro::LeerDireccionesLocales()
+{
+    const QStringList direcciones = SystemInfo::localIpv4Addresses();
+    gStIPLocal = direcciones.isEmpty() ? QString() : direcciones.first();
+}
+
+void TfrmFormaMaestro::AsignarGlifos()
+{
+    for (SpeedButton* boton : componentesDe<SpeedButton>(this)) {
+        const QString clase = Component::className(boton);
+        if (clase == u"TVPField")
+            asignarGlifo(boton, QStringLiteral("VPFIELD"));
+        else if (clase == u"TVNotas" && boton != NotasVorlix)
+            asignarGlifo(boton, QStringLiteral("NOTAS"));
+        else if (clase == u"TVxFecha")
+            asignarGlifo(boton, QStringLiteral("Fecha"));
+        else if (clase == u"TVXDBQbe" && boton != DBQbe1)
+            asignarGlifo(boton, QStringLiteral("QBE"));
+        else if (clase == u"TVNivel")
+            asignarGlifo(boton, QStringLiteral("VNivel"));
+    }
+    for (TVNavegador* navegador : componentesDe<TVNavegador>(this))
+        navegador->setFixedHeight(28);
+}
+
+void TfrmFormaMaestro::LeerParametrosInicio()
+{
+    gStUsuarioWindows = SystemInfo::accountName();
+    LeerFiltroInicial();
+    gStUsuario.clear();
+    gStClaveSesion.clear();
+    gStEmpresa.clear();
+    if (!gStUsuarioCarga.isEmpty()) {
+        gStUsuario = gStUsuarioCarga;
+        pnlUsuario->setText(gStUsuario + u':' + gStUsuarioWindows);
+        NotasVorlix->setUsuario(gStUsuario);
+    }
+    if (!gStClaveCarga.isEmpty())
+        gStClaveSesion = gStClaveCarga;
+    if (!gStDerechos.isEmpty()) {
+        const TDerechosUsuario::Tipo tipo = TDerechosUsuario::LeerTipo(gStDerechos);
+        gInPosTipo = tipo.Posicion;
+        gStEmpresa = tipo.Empresa;
+        gStEmpresaInicial = tipo.Empresa;
+        gStTipoUsuario = tipo.Letra;
+    }
+    ConfigurarConexion();
+}
+
+void TfrmFormaMaestro::LeerFiltroInicial()
+{
+    gBoFiltroInicial = false;
+    gBoEnlaceFlujo = false;
+    const QString filtro = Text::upperCase(Text::trim(gStFiltroInicial));
+    if (filtro.isEmpty() || !DatasetMaestro())
+        return;
+    const Fields& campos = DatasetMaestro()->fields();
+    for (int i = 0; i < campos.count(); ++i) {
+        if (filtro.contains(Text::upperCase(campos.at(i).fieldName()))) {
+            gBoFiltroInicial = true;
+            gBoEnlaceFlujo = true;
+            FExisPCasCont = filtro.contains(QStringLiteral("CAS_CONT"));
+            return;
+        }
+    }
+}
+
+void TfrmFormaMaestro::ConfigurarConexion()
+{
+    DCOMCnction->setComputerName(gStServidorApp);
+    DCOMCnction->setServerGuid(ClassId::fromString(gStClsidDcom));
+    DCOMCnction->setServerName(gStProgIdDcom);
+    DCOMCnction->setServerGUIDNet(QString());
+    DCOMCnction->setServerNameNet(QString());
+    DCOMCnction->setPublicKeyToken(QString());
+    if (gStConexion == u"DCOM")
+        return;
+    DCOMCnction->setComputerName(QString());
+    DCOMCnction->setServerGuid(ClassId::fromString(gStGuidNet));
+    DCOMCnction->setServerName(gStProgIdNet);
+    DCOMCnction->setServerGUIDNet(gStGuidNet);
+    DCOMCnction->setServerNameNet(gStProgIdNet);
+    DCOMCnction->setPublicKeyToken(gStTokenNet);
+}
+
+void TfrmFormaMaestro::AsignarServidorComponentes()
+{
+    for (TVNotas* notas : componentesDe<TVNotas>(this)) {
+        notas->setServidor(DCOMCnction);
+        notas->setUsuario(gStUsuario);
+        notas->setForma(objectName());
+    }
+}
+
+void TfrmFormaMaestro::InstalarGanchos()
+{
+    if (Application* application = Application::of(this)) {
+        application->setOnHint([this](QObject* sender) { MostrarAyuda(sender); });
+        application->setOnException([this](std::exception_ptr error) { AppException(this, error); });
+    }
+    if (::DataSet* maestro = DatasetMaestro()) {
+        gAfterOpenGuardado = maestro->afterOpen();
+        maestro->setAfterOpen([this](::DataSet& dataSet) { AfterOpenMaestro(dataSet); });
+        gBeforeDeleteGuardado = maestro->beforeDelete();
+        maestro->setBeforeDelete([this](::DataSet& dataSet) { BeforeDeleteMaestro(dataSet); });
+    }
+    VNvgdrFrm->setConfirmDelete(false);
+    gBoActivarSound = false;
+}
+
+void TfrmFormaMaestro::IniciarSesion(Variant& Resultado)
+{
+    RemoteServer& servidor = DCOMCnction->appServer();
+    // The datasets of the form read through the connection the start-up has just opened.
+    for (SClientDataSet* dataSet : {CdsGnEmpre, CdsTemporal})
+        dataSet->setRemoteServer(&servidor);
+    if (auto* maestro = qobject_cast<ClientDataSet*>(DatasetMaestro()); maestro && !maestro->remoteServer())
+        maestro->setRemoteServer(&servidor);
+    const Variant valores = Variant::arrayOf({gStValorInicio, gStUsuario, gStClaveSesion, gStTipoUsuario,
+                                              strToInt(gStEmpresa), gStPrograma, gStIPLocal, gStConexion});
+    std::vector<Variant> argumentos = {valores, Variant::createArray(0, -1), QString()};
+    if (servidor.invoke(QStringLiteral("ProgramLogin"), argumentos).toInt() == 1)
+        throw Exception(QStringLiteral("Error al iniciar sesión: ") + argumentos[2].toString());
+    Resultado = argumentos[1];
+}
+
+void TfrmFormaMaestro::MostrarPrograma()
+{
+    pnlPrograma->setText(gStPrograma);
+}
+
+void TfrmFormaMaestro::LeerNombreEquipo()
+{
+    gWrTamano = 50;
+    gStMaquina = SystemInfo::computerName().left(int(gWrTamano));
+}
+
+bool TfrmFormaMaestro::ValidarLanzamiento(const QString& Mensaje, bool Mostrar, bool /*NoUsado*/)
+{
+    if (gStUsuario.isEmpty()) {
+        Dialogs::messageDlg(QStringLiteral("VorliX\rNo Existe Usuario de Conexión a VorliX!!"), mtError, mbOK);
+        return false;
+    }
+    bool respuesta = true;
+    if (ComprobarNumeroLanzamiento()) {
+        TaskAdministrator::sendMessage(quintptr(gInHandleAdmon), WM_USER + 5, quintptr(winId()), 0);
+    } else if (Mostrar) {
+        respuesta = RechazarLanzamiento(Mensaje);
+    } else if (gBoEnlaceFlujo) {
+        EnlazarFlujo();
+    }
+    Registry registro;
+    if (registro.keyExists(claveLanzamiento()))
+        registro.deleteKey(claveLanzamiento());
+    return respuesta;
+}
+
+bool TfrmFormaMaestro::ComprobarNumeroLanzamiento()
+{
+    const QString numero = TDerechosUsuario::NumeroLanzamiento(gStDerechos, gInPosTipo);
+    Registry registro;
+    if (!registro.openKey(claveLanzamiento(), false))
+        return false;
+    const bool aceptado = registro.readInteger(QStringLiteral("HANDLE")) == strToInt(numero);
+    if (aceptado) {
+        Registry admon;
+        gInHandleAdmon = admon.openKey(claveLanzamiento(), false) ? admon.readInteger(QStringLiteral("ADMON")) : 0;
+    }
+    return aceptado;
+}
+
+bool TfrmFormaMaestro::RechazarLanzamiento(const QString& Mensaje)
+{
+    try {
+        Dialogs::messageBox(QStringLiteral("VorliX\r") + Mensaje, TituloForma(), MB_OK | MB_ICONERROR);
+    } catch (const Exception&) {
+        Dialogs::messageBox(QStringLiteral("VorliX\rVerifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"),
+                            TituloForma(), MB_OK | MB_ICONERROR);
+    }
+    return false;
+}
+
+// A module opened from a workflow link tells the administrator which program holds the link.
+void TfrmFormaMaestro::EnlazarFlujo()
+{
+    Registry registro;
+    if (registro.openKey(ClaveVorlix, true))
+        registro.writeString(QStringLiteral("VINCULOS"), Application::currentTitle());
+    gInHandleAdmon = qint32(TaskAdministrator::findWindow());
+    TaskAdministrator::sendMessage(quintptr(gInHandleAdmon), WM_USER + 6, quintptr(winId()), 0);
+}
+
+void TfrmFormaMaestro::PrepararEmpresas(const Variant& Resultado)
+{
+    StringList codigos;
+    StringList nombres;
+    codigos.setCommaText(Resultado.at(7).toString());
+    nombres.setCommaText(Resultado.at(8).toString());
+    LlenarComboEmpresas(codigos, nombres);
+    SeleccionarEmpresaActual();
+    gBoColoresCambiados = false;
+    AsignarFormatoFecha(Resultado.at(13).toString());
+    AplicarFiltroInicial();
+    if (Application* application = Application::of(this)) {
+        application->setCursorShape(5, Glyphs::cursor(QStringLiteral("AYUDA")));
+        application->setCursor(crDefault);
+    }
+    gBoCopyPaste = false;
+    AdjuntarAuditoria();
+    NotasVorlix->ActualizarGlifoNotas();
+    CargarBitmapsMenu();
+    CrearMenuHerramientas();
+    GenerarEstructuraActualizacion();
+    CrearMenuColumnas();
+    CrearFiltroFecha();
+    MostrarConexion(Resultado.at(0).toString(), Resultado.at(1).toString(), Resultado.at(2).toString());
+    gStSvrVersion = Resultado.at(9).toString();
+    gStSvrDate = Resultado.at(10).toString();
+}
+
+void TfrmFormaMaestro::AsignarFormatoFecha(const QString& Formato)
+{
+    FormatSettings::instance().shortDateFormat = Formato;
+    DBQbe1->setPermiteFiltro(true);
+    DBQbe1->setFormatoFecha(Formato);
+    Application* application = Application::of(this);
+    if (!application)
+        return;
+    for (QObject* componente : application->components()) {
+        if (auto* qbe = qobject_cast<TVXDBQbe*>(componente))
+            qbe->setFormatoFecha(Formato);
+        for (TVXDBQbe* qbe : componentesDe<TVXDBQbe>(componente))
+            qbe->setFormatoFecha(Formato);
+    }
+}
+
+void TfrmFormaMaestro::AdjuntarAuditoria()
+{
+    if (!dtsFrm->dataSet())
+        return;
+    VDtstLgFrm->setDataSet(dtsFrm->dataSet());
+    VDtstLgFrm->setEnabled(true);
+    VDtstLgFrm->setUsuarioLog(gStUsuario);
+}
+
+void TfrmFormaMaestro::MostrarConexion(const QString& Motor, const QString& Base, const QString& Servidor)
+{
+    QString caption = QStringLiteral("    Motor :") + Motor;
+    if (Motor != u"ORA")
+        caption += QStringLiteral("  Base :") + Base + QStringLiteral("  Servidor : ") + Servidor;
+    else
+        caption += QStringLiteral("  Base :") + QStringLiteral("  Servidor : ") + Base;
+    caption += QStringLiteral("     Protocolo: ") + gStConexion;
+    InfoBde->setText(caption);
+    if (Motor == u"ORA")
+        Color::setControlColor(*pnlMotor, clRed);
+    else if (Motor == u"MSSQL")
+        Color::setControlColor(*pnlMotor, clBlue);
+    else if (Motor == u"PG")
+        Color::setControlColor(*pnlMotor, clGreen);
+}
+
+void TfrmFormaMaestro::EnlazarBotonesNavegador()
+{
+    for (QObject* hijo : VNvgdrFrm->children()) {
+        auto* boton = qobject_cast<SpeedButton*>(hijo);
+        if (!boton || Component::className(boton) != u"TNavButton")
+            continue;
+        boton->setOnMouseEnter([this](QObject* sender) { ObjectMouseEnter(sender); });
+        boton->setOnMouseLeave([this](QObject* sender) { ObjectMouseLeave(sender); });
+    }
+}
+
+void TfrmFormaMaestro::AjustarResolucion(QObject* AOwner)
+{
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!pantalla || pantalla->geometry().height() >= 1440 || !FExisPCasCont)
+        return;
+    auto* forma = qobject_cast<QWidget*>(AOwner);
+    if (!forma)
+        return;
+    const double escala = pantalla->geometry().width() / 1600.0;
+    for (QWidget* control : forma->findChildren<QWidget*>()) {
+        const QRect r = control->geometry();
+        control->setGeometry(qRound(r.x() * escala), qRound(r.y() * escala), qRound(r.width() * escala),
+                             qRound(r.height() * escala));
+    }
+    forma->resize(qRound(forma->width() * escala), qRound(forma->height() * escala));
+}
