@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/core/StringList.h"
+#include "platform/core/Variant.h"
+#include "platform/remote/FieldType.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <utility>
+#include <vector>
+
+class ClientDataSet;
+class DataSet;
+class Field;
+class IFrmZelvant;
+class RemoteServer;
+class ReconcileError;
+class SClientDataSet;
+enum class UpdateKind;
+enum class ReconcileAction;
+
+// The data module of the designations: every dataset of the module lives here, so that the form,
+// the report and the dialogs read one and the same record.
+class TDtmZelvant : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TDtmZelvant(QObject* parent = nullptr);
+
+    // The designations register NM_ZLVNT, the main dataset of the designations form.
+    SClientDataSet* QryZelvant;
+    SClientDataSet* QryBiCargo = nullptr;
+    SClientDataSet* QryAcNivel = nullptr;
+    SClientDataSet* QryBiEmple = nullptr;
+    SClientDataSet* QryNmJedes = nullptr;
+    SClientDataSet* QryGnInfsc = nullptr;
+    SClientDataSet* QryTemporal = nullptr;
+    SClientDataSet* QryTemporal2 = nullptr;
+    SClientDataSet* QryNmPddje = nullptr;
+    SClientDataSet* QryGnPermi = nullptr;
+    SClientDataSet* QryGnArchi = nullptr;
+    SClientDataSet* QryGnPakac = nullptr;
+    SClientDataSet* QryGnNivel = nullptr;
+    SClientDataSet* QryNmVarig = nullptr;
+    SClientDataSet* QryGnEmpre = nullptr;
+    SClientDataSet* QryBiCargoRol = nullptr;
+    // The subordinates gathered after a possession; in memory, open from creation.
+    ClientDataSet* CdsEmpCarg = nullptr;
+
+    // Every client dataset reads through the designations form's connection.
+    void AsignarServidor(RemoteServer* Servidor);
+    // The designations form while it exists; nullptr otherwise.
+    IFrmZelvant* Forma() const { return FForma; }
+    void setForma(IFrmZelvant* Forma) { FForma = Forma; }
+
+    const QString& EstadoAnterior() const { return FEstadoAnterior; }
+    int RmtRegiBorrado() const { return FRmtRegiBorrado; }
+
+    void ValidarEstado(const QString& PEstado);
+    double VariableGlobal();
+    void ObtValDigiFlag(const QString& Codigo, int Empresa, QString& Valor, int Pais);
+    void AsignarNombreCargo(Field& Llave, Field& Destino);
+    void AsignarNombreNivel(Field& Llave, Field& Destino);
+    void CargarFlujoTrabajo();
+    void CargarObservaciones();
+    void GuardarObservaciones();
+    void CalcularDiferenciasSueldo();
+    bool EsNivelDirectivo(const QString& Codigo);
+    double ObtenerPorcentajeEmpleado(int Empresa, double Empleado, const QString& Contrato);
+    QString ObtenerRegimenSalarial();
+    void ValidarDesignacion();
+    void ValidarDocumentosEstado(const QString& Estado);
+
+    void InsertarUbicacionLaboral();
+    void CargarNivelesArbol(qint16 Empresa, qint16 Arbol, const QString& IdeArbol, int Nodo);
+    void RecorrerNivelesArbol(int Nodo);
+    void RegistrarJefeInmediato(double Empleado, const QString& Contrato);
+    void BuscarSubordinados();
+    void AgregarEmpleadoCargo(DataSet& Origen);
+    void CerrarHistoricoDesignacion();
+
+private:
+    // A parameter of an ad-hoc statement: its name and its value (whose type is the one sent).
+    using Parametro = std::pair<QString, Variant>;
+
+    void CrearConsultas();
+    SClientDataSet* CrearConsulta(const char* Nombre, const char* Proveedor,
+                                  const std::vector<std::pair<const char*, FieldType>>& Parametros = {});
+    void CrearEmpCarg();
+    void EnlazarEventos();
+
+    // The company chosen in the master form, kept in the application's tag.
+    int Empresa() const;
+    QString CodUsuario() const;
+    DateTime BuscarFechaServidor();
+    // Closes the scratch dataset, gives it the statement (text or lines) and opens it.
+    SClientDataSet& Consultar(SClientDataSet& Consulta, const QString& Sentencia, const std::vector<Parametro>& Valores = {});
+    SClientDataSet& Consultar(SClientDataSet& Consulta, const StringList& Lineas, const std::vector<Parametro>& Valores);
+    // EjecutarSQL of the server: element 0 the statement, then its parameters in order; returns the
+    // server's result and puts its message in Mensaje.
+    int EjecutarSQL(const std::vector<Variant>& Valores, const Variant& Segundo, QString& Mensaje);
+    // The same, raising Prefijo + the server's message when it answers 1.
+    void EjecutarSQLOError(const std::vector<Variant>& Valores, const QString& Prefijo = {});
+
+    // Calculated fields.
+    void QryZelvantCalcFields();
+    void CalcularEmpleado();
+    void CalcularAutoriza();
+    void CalcularNombreNodo(const char* Arbol, const char* Ide, const char* Nodo, const char* Destino);
+    void CalcularPlanta();
+    void CalcularRol();
+    void CalcularMotivo();
+    void AsignarNombre(SClientDataSet& Consulta, const char* Columna, Field& Llave, Field& Destino);
+
+    // Events.
+    void QryZelvantNewRecord();
+    void QryZelvantBeforePost();
+    void QryZelvantAfterPost();
+    void QryZelvantAfterDelete();
+    void Numerar();
+    // The designation's pending change goes to the server; a number another session took in the
+    // meantime is replaced by the next free one. Raises (silently after the reconcile dialog) when
+    // the server refuses.
+    void AplicarZelvant();
+    bool RenumerarInsercion(ReconcileError& Error);
+    void LimpiarRolPlanta();
+    void ActualizarUbicacionLaboral();
+    bool UbicacionYaRegistrada(const QString& Estado);
+    void ActualizarJerarquia();
+    void CerrarJerarquia();
+    void GuardarObservacion(const QString& Tipo, const QString& Texto, const Variant& Registro);
+
+    // Field validations.
+    void ValidarEmpleado(Field& Campo);
+    void ValidarSeccional(Field& Campo);
+    void ValidarJefatura(Field& Campo);
+    double SueldoCargo(const QString& Regimen, const QString& Cargo);
+
+    IFrmZelvant* FForma = nullptr;
+    QString FEstadoAnterior;
+    int FRmtRegiBorrado = 0;
+    std::array<int, 7> FNiveles{};
+
+    void CrearCamposZelvant();
+    void CrearCamposCalculados();
+};
+
+// The module's one data module, created by the load export and freed by the unload export.
+extern QPointer<TDtmZelvant> DtmZelvant;

@@ -1,0 +1,270 @@
+#include "framework/data/SClientDataSet.h"
+#include "framework/data/SDCOMConnection.h"
+#include "framework/data/SDataSource.h"
+#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "module/TCaptura.h"
+#include "module/TDtmZelvant.h"
+#include "module/TFrmFecha.h"
+#include "module/TFrmGnArchi.h"
+#include "module/TFrmPuImage.h"
+#include "module/TFrmZelvant.h"
+#include "module/exports/CZelvant.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "tests/module/DemoSuiteRoot.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The module as a host sees it: the real library file, opened by path, its exports found by name.
+class ModuleExportsTest : public ::testing::Test {
+protected:
+    template <typename Function>
+    Function resolve(const char* name) const
+    {
+        auto function = reinterpret_cast<Function>(dlsym(handle, name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+
+    template <typename Function, typename... Args>
+    auto call(const char* name, Args&&... args) const
+    {
+        return resolve<Function>(name)(std::forward<Args>(args)...);
+    }
+
+    void SetUp() override
+    {
+        handle = dlopen(VX_BUILD_LIB_DIR "/CZelvant.qvdl", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        LimpiarVariablesMaestro();
+    }
+
+    void TearDown() override
+    {
+        if (handle) {
+            unload();
+            dlclose(handle);
+        }
+        LimpiarVariablesMaestro();
+    }
+
+    void unload() const { call<decltype(&VQuUnLoadDll)>("VQuUnLoadDll"); }
+
+    quintptr load(const QStringList& p)
+    {
+        return call<decltype(&VQuLoadDll)>("VQuLoadDll", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+    }
+
+    static QStringList parameters(const QString& connection, const QString& rights, const QString& about)
+    {
+        return {QStringLiteral("sin uso"), connection, QStringLiteral("INICIO-7"), QStringLiteral("srvapp"),
+                QStringLiteral("ADMIN"), DemoSuiteRoot::Secret, rights, QString(), about};
+    }
+
+    void* handle = nullptr;
+};
+
+TEST_F(ModuleExportsTest, LoadStoresTheParametersAndIdentitiesAndCreatesTheFormsInOrder)
+{
+    const quintptr window = load(parameters(QStringLiteral("NET"), QStringLiteral("1CSSSSSSSSS"), QStringLiteral("v1;2024")));
+
+    EXPECT_EQ(gStConexion, QStringLiteral("NET"));
+    EXPECT_EQ(gStValorInicio, QStringLiteral("INICIO-7"));
+    EXPECT_EQ(gStServidorApp, QStringLiteral("srvapp"));
+    EXPECT_EQ(gStUsuarioCarga, QStringLiteral("ADMIN"));
+    EXPECT_EQ(gStClaveCarga, DemoSuiteRoot::Secret);
+    EXPECT_EQ(gStDerechos, QStringLiteral("1CSSSSSSSSS"));
+    EXPECT_TRUE(gStFiltroInicial.isEmpty());
+    EXPECT_EQ(gStClsidDcom, QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}"));
+    EXPECT_EQ(gStProgIdDcom, QStringLiteral("VZelvant.VZelvantDmr"));
+    EXPECT_EQ(gStGuidNet, QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}"));
+    EXPECT_EQ(gStProgIdNet, QStringLiteral("VZelvantBD.VZelvant"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(gStTokenNet).hasMatch()) << qPrintable(gStTokenNet);
+    // The start-up has not run: nothing is signed on before the form is shown.
+    EXPECT_TRUE(gStUsuario.isEmpty());
+
+    ASSERT_TRUE(FrmZelvant);
+    EXPECT_EQ(window, quintptr(FrmZelvant->winId()));
+    EXPECT_EQ(FrmZelvant->windowTitle(), TFrmZelvant::Titulo);
+    EXPECT_EQ(FrmZelvant->size(), QSize(916, 731));
+    const QList<QObject*> created = {DtmZelvant, FrmZelvant, FrmGnArchi, FrmPuImage, FrmFecha, Captura};
+    const QStringList classes = {"TDtmZelvant", "TFrmZelvant", "TFrmGnArchi", "TFrmPuImage", "TFrmFecha", "TCaptura"};
+    for (int i = 0; i < created.size(); ++i) {
+        ASSERT_NE(created[i], nullptr) << qPrintable(classes[i]);
+        EXPECT_EQ(Component::className(created[i]), classes[i]);
+    }
+}
+
+TEST_F(ModuleExportsTest, TheAboutParameterIsSplitAtItsFirstSemicolon)
+{
+    const struct {
+        const char* about;
+        const char* first;
+        const char* second;
+    } cases[] = {{"A;B;C", "A", "B;C"}, {"A", "A", ""}, {";B", "", "B"}, {"", "", ""}};
+    for (const auto& c : cases) {
+        load(parameters(QStringLiteral("NET"), QString(), QString::fromUtf8(c.about)));
+        EXPECT_EQ(gStAcercaDe1, QString::fromUtf8(c.first)) << c.about;
+        EXPECT_EQ(gStAcercaDe2, QString::fromUtf8(c.second)) << c.about;
+        unload();
+    }
+}
+
+TEST_F(ModuleExportsTest, TheWideLoadTakesZeroTerminatedTextsAndNullAsEmpty)
+{
+    call<decltype(&VQuLoadDllW)>("VQuLoadDllW", u"", u"DCOM", nullptr, u"equipo", u"DIGITA", u"clave", u"1DSSNSSNNNN",
+                                 u"COD_EMPL = 1005", u"versión;fecha");
+    EXPECT_EQ(gStConexion, QStringLiteral("DCOM"));
+    EXPECT_TRUE(gStValorInicio.isEmpty());
+    EXPECT_EQ(gStServidorApp, QStringLiteral("equipo"));
+    EXPECT_EQ(gStUsuarioCarga, QStringLiteral("DIGITA"));
+    EXPECT_EQ(gStDerechos, QStringLiteral("1DSSNSSNNNN"));
+    EXPECT_EQ(gStFiltroInicial, QStringLiteral("COD_EMPL = 1005"));
+    EXPECT_EQ(gStAcercaDe1, QStringLiteral("versión"));
+    EXPECT_EQ(gStAcercaDe2, QStringLiteral("fecha"));
+    EXPECT_TRUE(FrmZelvant);
+}
+
+TEST_F(ModuleExportsTest, UnloadFreesEverythingOnceAndASecondCallDoesNothing)
+{
+    load(parameters(QStringLiteral("NET"), QString(), QString()));
+    call<decltype(&PFormCreate)>("PFormCreate", quintptr(0));
+    ASSERT_TRUE(frmFormaMaestro);
+    EXPECT_EQ(Component::className(frmFormaMaestro), QStringLiteral("TfrmFormaMaestro"));
+    int freed = 0;
+    for (QObject* component : QList<QObject*>{DtmZelvant, FrmZelvant, FrmGnArchi, FrmPuImage, FrmFecha, Captura, frmFormaMaestro})
+        QObject::connect(component, &QObject::destroyed, [&freed] { ++freed; });
+
+    unload();
+    EXPECT_EQ(freed, 7);
+    EXPECT_FALSE(DtmZelvant || FrmZelvant || FrmGnArchi || FrmPuImage || FrmFecha || Captura || frmFormaMaestro);
+
+    unload();
+    EXPECT_EQ(freed, 7);
+}
+
+TEST_F(ModuleExportsTest, SizeExportsLimitTheFormWithoutAWorkflowPanel)
+{
+    load(parameters(QStringLiteral("NET"), QString(), QString()));
+    call<decltype(&CambiarTamano)>("CambiarTamano", 600, 800);
+    EXPECT_EQ(FrmZelvant->maximumHeight(), 582);
+    EXPECT_EQ(FrmZelvant->maximumWidth(), 798);
+
+    call<decltype(&CambiarAltura)>("CambiarAltura", 500);
+    EXPECT_EQ(FrmZelvant->maximumHeight(), 482);
+    EXPECT_EQ(FrmZelvant->maximumWidth(), 798);
+
+    call<decltype(&CambiarTamanoW)>("CambiarTamanoW", u"700", u"900");
+    EXPECT_EQ(FrmZelvant->maximumHeight(), 682);
+    EXPECT_EQ(FrmZelvant->maximumWidth(), 898);
+}
+
+TEST_F(ModuleExportsTest, TheWideSizeExportFailsBeforeAnySizeChanges)
+{
+    load(parameters(QStringLiteral("NET"), QString(), QString()));
+    call<decltype(&CambiarTamano)>("CambiarTamano", 600, 800);
+    const auto cambiarTamanoW = resolve<decltype(&CambiarTamanoW)>("CambiarTamanoW");
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"700", u"ancho"}, {u"alto", u"900"}, {u"7.5", u"900"}, {u"", u"900"}};
+    for (const auto& [alto, ancho] : cases) {
+        EXPECT_THROW(cambiarTamanoW(alto, ancho), EConvertError);
+        EXPECT_EQ(FrmZelvant->maximumHeight(), 582);
+        EXPECT_EQ(FrmZelvant->maximumWidth(), 798);
+    }
+}
+
+TEST_F(ModuleExportsTest, SizeExportsWithoutALoadedFormDoNothing)
+{
+    call<decltype(&CambiarTamano)>("CambiarTamano", 600, 800);
+    call<decltype(&CambiarAltura)>("CambiarAltura", 600);
+    EXPECT_FALSE(FrmZelvant);
+}
+
+TEST_F(ModuleExportsTest, ServerIdentityGettersHandOutTheSameConstantTexts)
+{
+    const struct {
+        const char* wide;
+        const char* native;
+        QString expected;
+    } getters[] = {{"getServerGuidNetW", "getServerGuidNet", QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}")},
+                   {"getServerNameNetW", "getServerNameNet", QStringLiteral("VZelvantBD.VZelvant")},
+                   {"getServerPublicTW", "getServerPublicT", QString()}};
+    const QString token = call<decltype(&getServerPublicT)>("getServerPublicT");
+    EXPECT_EQ(token.size(), 16);
+    for (const auto& getter : getters) {
+        const char16_t* first = nullptr;
+        const char16_t* second = nullptr;
+        call<decltype(&getServerGuidNetW)>(getter.wide, &first);
+        call<decltype(&getServerGuidNetW)>(getter.wide, &second);
+        ASSERT_NE(first, nullptr) << getter.wide;
+        EXPECT_EQ(first, second) << getter.wide;
+        const QString native = call<decltype(&getServerGuidNet)>(getter.native);
+        EXPECT_EQ(QString::fromUtf16(first), native) << getter.wide;
+        EXPECT_EQ(native, getter.expected.isEmpty() ? token : getter.expected) << getter.native;
+    }
+}
+
+// The load and the designations form's start-up against the demo server.
+class ModuleStartupTest : public ModuleExportsTest {
+protected:
+    void show(const QString& connection, const QString& rights)
+    {
+        load(parameters(connection, rights, QString()));
+        FrmZelvant->show();
+    }
+
+    DemoSuiteRoot root;
+    std::unique_ptr<ScriptedResponder> responder = std::make_unique<ScriptedResponder>();
+};
+
+TEST_F(ModuleStartupTest, TheFirstShowSignsOnWithTheDesignationsAsMainDataset)
+{
+    show(QStringLiteral("NET"), QStringLiteral("1CSSSSSSSSS"));
+    EXPECT_TRUE(responder->prompts().isEmpty());
+    EXPECT_EQ(gStPrograma, QStringLiteral("VZelvant"));
+    EXPECT_EQ(FrmZelvant->dtsFrm->dataSet(), DtmZelvant->QryZelvant);
+    EXPECT_EQ(FrmZelvant->DatasetMaestro(), DtmZelvant->QryZelvant);
+    EXPECT_TRUE(DtmZelvant->QryZelvant->active());
+    EXPECT_GT(DtmZelvant->QryZelvant->recordCount(), 0);
+    EXPECT_EQ(FrmZelvant->pnlPrograma->text(), QStringLiteral("VZelvant"));
+    EXPECT_EQ(FrmZelvant->CodUsuario(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(FrmZelvant->VNotas1->Usuario(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(FrmZelvant->NotasVorlix->Forma(), QStringLiteral("FrmZelvant"));
+    EXPECT_EQ(FrmZelvant->NotasVorlix->TituloForma(), TFrmZelvant::Titulo);
+}
+
+TEST_F(ModuleStartupTest, OnlyTheExactTextDcomSelectsTheClassicServer)
+{
+    const struct {
+        const char* connection;
+        const char* guidNet;
+    } cases[] = {{"DCOM", ""}, {"dcom", "{15DE234D-6148-4017-8AAB-2F05AF939FBC}"}, {"NET", "{15DE234D-6148-4017-8AAB-2F05AF939FBC}"}};
+    for (const auto& c : cases) {
+        show(QString::fromUtf8(c.connection), QStringLiteral("1CSSSSSSSSS"));
+        EXPECT_EQ(FrmZelvant->DCOMCnction->ServerGUIDNet(), QString::fromUtf8(c.guidNet)) << c.connection;
+        EXPECT_TRUE(DtmZelvant->QryZelvant->active()) << c.connection;
+        unload();
+    }
+}
+
+TEST_F(ModuleStartupTest, TheSalaryUpdateFollowsTheHostsFirstRightsFlag)
+{
+    const struct {
+        const char* rights;
+        bool enabled;
+    } cases[] = {{"1CSSSSSSSSS", true}, {"1CNSSSSSSSS", false}, {"2CSNNSSNNNN", true}};
+    for (const auto& c : cases) {
+        show(QStringLiteral("NET"), QString::fromUtf8(c.rights));
+        EXPECT_EQ(FrmZelvant->BitBtnAcepta->isEnabled(), c.enabled) << c.rights;
+        unload();
+    }
+}
+
+} // namespace
