@@ -111,8 +111,6 @@ TDtmZelvant::TDtmZelvant(QObject* parent) : QObject(parent), QryZelvant(new SCli
     CrearCamposZelvant();
     CrearCamposCalculados();
     QryZelvant->loaded();
-    CrearConsultas();
-    EnlazarEventos();
 }
 
 void TDtmZelvant::CrearCamposZelvant()
