@@ -55,6 +55,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     setOnClose([this](QObject* sender, CloseAction& action) { FormClose(sender, action); });
     dtsFrm->setOnDataChange([this](DataSource& sender, ::Field* field) { dtsFrmDataChange(&sender, field); });
     connectGuarded(cmbEmpresa, &QComboBox::activated, this, [this] { cmbEmpresaChange(cmbEmpresa); });
+    connectGuarded(Ayuda1, &QAction::triggered, this, [this] { Ayuda1Click(Ayuda1); });
     EnlazarPistas();
 }
 

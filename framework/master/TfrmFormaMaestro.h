@@ -76,6 +76,10 @@ public:
     void MostrarAyuda(QObject* Sender);
     void ObjectMouseEnter(QObject* Sender);
     void ObjectMouseLeave(QObject* Sender);
+    // The "?" menu's help: the program's help file, or the fallback page when there is none.
+    void Ayuda1Click(QObject* Sender);
+    static QString CarpetaAyuda();
+    static void EscribirPaginaAyuda(const QString& Detalle);
 
     // The hooks on the main dataset and the form's own events.
     virtual void AfterOpenMaestro(::DataSet& DataSet);
