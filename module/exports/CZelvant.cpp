@@ -128,8 +128,9 @@ void VQuUnLoadDll()
     gAplicacion.reset();
 }
 
-void PFormCreate(quintptr /*AHandle*/)
+void PFormCreate(quintptr AHandle)
 {
+    aplicacion().setHandle(AHandle);
     aplicacion().createForm(frmFormaMaestro);
 }
 

@@ -41,6 +41,9 @@ public:
     void setTag(int tag) { tag_ = tag; }
     const QString& title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
+    // The window the module's dialogs belong to: the host's main window, as the host hands it over.
+    quintptr handle() const { return handle_; }
+    void setHandle(quintptr handle) { handle_ = handle; }
 
     const ExceptionEvent& onException() const { return onException_; }
     void setOnException(ExceptionEvent handler) { onException_ = std::move(handler); }
@@ -103,6 +106,7 @@ private:
 
     int tag_ = 0;
     QString title_;
+    quintptr handle_ = 0;
     ExceptionEvent onException_;
     QString hint_;
     NotifyEvent onHint_;

@@ -8,6 +8,7 @@
 #include "module/TFrmGnArchi.h"
 #include "module/TFrmPuImage.h"
 #include "module/TFrmZelvant.h"
+#include "platform/ui/Application.h"
 #include "module/exports/CZelvant.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Component.h"
@@ -135,9 +136,10 @@ TEST_F(ModuleExportsTest, TheWideLoadTakesZeroTerminatedTextsAndNullAsEmpty)
 TEST_F(ModuleExportsTest, UnloadFreesEverythingOnceAndASecondCallDoesNothing)
 {
     load(parameters(QStringLiteral("NET"), QString(), QString()));
-    call<decltype(&PFormCreate)>("PFormCreate", quintptr(0));
+    call<decltype(&PFormCreate)>("PFormCreate", quintptr(4242));
     ASSERT_TRUE(frmFormaMaestro);
     EXPECT_EQ(Component::className(frmFormaMaestro), QStringLiteral("TfrmFormaMaestro"));
+    EXPECT_EQ(Application::of(frmFormaMaestro)->handle(), quintptr(4242));
     int freed = 0;
     for (QObject* component : QList<QObject*>{DtmZelvant, FrmZelvant, FrmGnArchi, FrmPuImage, FrmFecha, Captura, frmFormaMaestro})
         QObject::connect(component, &QObject::destroyed, [&freed] { ++freed; });
