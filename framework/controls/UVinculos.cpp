@@ -8,6 +8,7 @@
 #include "platform/system/Launcher.h"
 #include "platform/ui/Application.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <vector>
 
@@ -65,6 +66,19 @@ void RegistrarParametros()
     }
     if (const auto SetParams = TVSiblingLibraries::Resolver(LibreriaParametros(), VQu::SetParams))
         SetParams(VQu::TextoAncho(Producto));
+}
+
+// A bare name would be looked up through PATH and a relative path in the working folder, so only
+// the suite's own programs may run.
+QString ProgramaDelVinculo(const QString& programa)
+{
+    static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    if (unidad.match(programa).hasMatch())
+        return SuitePaths::suiteFile(programa);
+    const QString ruta = QDir::cleanPath(programa);
+    if (!QDir::isAbsolutePath(programa) || !ruta.startsWith(SuitePaths::root() + u'/'))
+        throw ESecurityError(QStringLiteral("El programa del vínculo no está en la carpeta de Vorlix: %1").arg(programa));
+    return ruta;
 }
 
 } // namespace
@@ -132,7 +146,5 @@ void AbrirVinculoWeb(const QString& Path, const QString& filtro, const DataSet* 
 
 void IniciarProgramaVinculo(const QString& programa, const QStringList& argumentos)
 {
-    static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    const QString local = unidad.match(programa).hasMatch() ? SuitePaths::suiteFile(programa) : programa;
-    Launcher::startProgram(local, argumentos);
+    Launcher::startProgram(ProgramaDelVinculo(programa), argumentos);
 }

@@ -26,6 +26,7 @@ QString DireccionVinculoWeb(const QString& Path, qint16 empresa, const QString& 
 void AbrirVinculoWeb(const QString& Path, const QString& filtro, const DataSet* dataSet, const QObject* component);
 
 // Starts a sibling program with its arguments, never through a shell. A path of the suite's drive
-// ("c:\Vorlix\...") is the program's place under the suite's root. A program that does not start
-// is not reported, as the suite never reported it.
+// ("c:\Vorlix\...") is the program's place under the suite's root; an absolute path must lie
+// under that root too. Any other program raises ESecurityError. A program that does not start is
+// not reported, as the suite never reported it.
 void IniciarProgramaVinculo(const QString& programa, const QStringList& argumentos);

@@ -261,7 +261,7 @@ DateTime TVDatasetLog::writeTime() const
     if (kind_ == Kind::Query)
         return DateTime::now();
     std::vector<Variant> none;
-    return static_cast<ClientDataSet&>(*dataSet_).remoteServer()->invoke(QStringLiteral("BuscarFechaServidor"), none)
+    return static_cast<ClientDataSet&>(*dataSet_).server().invoke(QStringLiteral("BuscarFechaServidor"), none)
         .toDateTime();
 }
 

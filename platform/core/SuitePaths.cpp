@@ -59,7 +59,7 @@ QString root()
     const QString configured = qEnvironmentVariable("VORLIX_ROOT");
     if (!configured.isEmpty())
         return absoluteFolder(configured);
-    // The base directory specification says a relative XDG_DATA_HOME is to be ignored.
+    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     const QString base = QDir::isAbsolutePath(dataHome) ? dataHome : QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/vorlix"));
@@ -68,7 +68,9 @@ QString root()
 QString libraryFolder()
 {
     const QString configured = qEnvironmentVariable("VORLIX_LIB_DIR");
-    return configured.isEmpty() ? root() + QStringLiteral("/lib") : absoluteFolder(configured);
+    // A relative folder stays relative, so that the library loader refuses it instead of letting the
+    // working folder choose the libraries.
+    return configured.isEmpty() ? root() + QStringLiteral("/lib") : QDir::cleanPath(configured);
 }
 
 QString suiteFile(const QString& windowsPath)

@@ -11,7 +11,8 @@
 namespace SuitePaths {
 
 QString root();
-// The folder libraries are loaded from: VORLIX_LIB_DIR, else <root>/lib.
+// The folder libraries are loaded from: VORLIX_LIB_DIR as given (a relative one is not made
+// absolute), else <root>/lib.
 QString libraryFolder();
 // "c:\Vorlix\Version\Textos.ini" (any case, either slash, any drive) -> <root>/version/textos.ini.
 // A path outside the suite's folder or with ".." or a NUL raises ESecurityError.

@@ -29,6 +29,8 @@ public:
     // Not owned: the connection keeps the server for as long as its datasets use it.
     RemoteServer* remoteServer() const { return remoteServer_; }
     void setRemoteServer(RemoteServer* server) { remoteServer_ = server; }
+    // The remote server; a dataset without one raises EDatabaseError.
+    RemoteServer& server() const;
     const QString& commandText() const { return commandText_; }
     // Also makes the statement's ":NAME" tokens the parameters, keeping those already declared.
     virtual void setCommandText(const QString& text);
@@ -78,7 +80,6 @@ protected:
     void rebuildRows() override;
 
 private:
-    RemoteServer& server() const;
     DataPacket fetch() const;
     void adopt(DataPacket packet);
     std::vector<PacketField> packetFields() const;

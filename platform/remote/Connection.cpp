@@ -68,9 +68,15 @@ void Connection::doConnect()
 
 RemoteServer& Connection::appServer()
 {
+    currentServer();
+    return appServer_;
+}
+
+RemoteServer& Connection::currentServer()
+{
     setConnected(true);
     if (!server_)
-        throw EOleError(QStringLiteral("%1 no está conectado con el servidor").arg(objectName()));
+        throw EOleError(QStringLiteral("La conexión con el servidor de aplicaciones está cerrada"));
     return *server_;
 }
 

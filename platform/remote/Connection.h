@@ -2,7 +2,7 @@
 
 #include "platform/remote/ClassId.h"
 #include "platform/remote/ClassRegistry.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ForwardingRemoteServer.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +34,9 @@ public:
     virtual void setConnected(bool value);
     void open() { setConnected(true); }
     void close() { setConnected(false); }
-    // The server object; connects first when needed.
+    // The server object; connects first when needed. The object lives as long as the connection and
+    // reaches whichever server is connected when it is called, connecting again after a disconnect,
+    // so datasets may keep it across reconnects and identity changes.
     RemoteServer& appServer();
 
     // Set while the component's stored properties are being assigned, when identity changes must
@@ -56,6 +58,7 @@ private:
     ClassId resolvedClsid(const ClassRegistry& registry) const;
     ServerEndpoint resolvedEndpoint() const;
     bool namesAnotherComputer() const;
+    RemoteServer& currentServer();
 
     QString computerName_;
     ClassId serverGuid_;
@@ -63,4 +66,5 @@ private:
     bool loading_ = false;
     QString classRegistryFile_;
     std::unique_ptr<RemoteServer> server_;
+    ForwardingRemoteServer appServer_{[this]() -> RemoteServer& { return currentServer(); }};
 };

@@ -105,8 +105,21 @@ int DataSetModel::recordNumber(int row) const
 void DataSetModel::readRow(int row, const std::function<void()>& reader) const
 {
     link_->setActiveRecord(row);
-    const ScopeExit back([this] { link_->setActiveRecord(-1); });
+    const ScopeExit back([this] { leaveActiveRecord(); });
     reader();
+}
+
+void DataSetModel::leaveActiveRecord() const noexcept
+{
+    // Runs while Qt paints or asks for data, possibly during the unwinding of a reader's error:
+    // anything raised here would end the process.
+    try {
+        link_->setActiveRecord(-1);
+    } catch (const std::exception& error) {
+        qWarning("DataSetModel: no se pudo volver al registro activo: %s", error.what());
+    } catch (...) {
+        qWarning("DataSetModel: no se pudo volver al registro activo");
+    }
 }
 
 bool DataSetModel::editCurrent()

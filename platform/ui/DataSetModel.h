@@ -65,6 +65,7 @@ private:
     void rowsChanged();
     void recordChanged(const Field* changed);
     QString headerKey(int section) const;
+    void leaveActiveRecord() const noexcept;
 
     std::unique_ptr<Link> link_;
     QStringList fieldNames_;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// One lexical piece of a statement. Blanks and comments are kept as tokens too, so that a rewritten
-// statement is the client's text with only the rewritten pieces changed.
+// One lexical part of a statement. Blanks and comments are kept as tokens too, so that a rewritten
+// statement is the client's text with only the rewritten tokens changed.
 struct SqlToken {
     enum class Kind {
         Blank,        // white space and comments

@@ -2,8 +2,14 @@
 
 #include "platform/core/Exceptions.h"
 #include "tests/platform/ui/StrictScripts.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QThread>
 
 namespace {
 
@@ -67,6 +73,64 @@ TEST_F(UVinculosTest, WithoutACompanyFieldTheApplicationsCompanyIsTaken)
     application.setTag(70000);
     QObject component;
     EXPECT_EQ(EmpresaVinculo(nullptr, &component), qint16(70000));
+}
+
+// A suite root holding a program that writes its first argument to the file its second one names.
+class ProgramaVinculoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("bin"))));
+        const QString program = dir.write(QStringLiteral("bin/vinculo"), "#!/bin/sh\nprintf %s \"$1\" > \"$2\"\n");
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    static QByteArray waitForFile(const QString& fileName)
+    {
+        const QDeadlineTimer deadline(10000);
+        QByteArray contents;
+        while (contents.isEmpty() && !deadline.hasExpired()) {
+            QThread::msleep(20);
+            QFile file(fileName);
+            if (file.open(QIODevice::ReadOnly))
+                contents = file.readAll();
+        }
+        return contents;
+    }
+
+    TempDir dir;
+    ScopedEnvironment root{"VORLIX_ROOT", dir.path().toUtf8()};
+};
+
+TEST_F(ProgramaVinculoTest, TheSuitesProgramsRunWithTheirArguments)
+{
+    const QString programs[] = {QStringLiteral("c:\\Vorlix\\Bin\\Vinculo"), dir.file(QStringLiteral("bin/vinculo")),
+                                dir.file(QStringLiteral("bin/../bin/vinculo"))};
+    for (const QString& program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        const QString received = dir.file(QStringLiteral("recibido"));
+        QFile::remove(received);
+        IniciarProgramaVinculo(program, {QStringLiteral("COD_EMPL = 7"), received});
+        EXPECT_EQ(waitForFile(received), "COD_EMPL = 7");
+    }
+}
+
+TEST_F(ProgramaVinculoTest, ProgramsOutsideTheSuiteAreRefused)
+{
+    const ScopedEnvironment path("PATH", QFile::encodeName(dir.file(QStringLiteral("bin"))));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString programs[] = {QStringLiteral("vinculo"), QStringLiteral("bin/vinculo"), QStringLiteral("./bin/vinculo"),
+                                QStringLiteral("/bin/true"), dir.file(QStringLiteral("../bin/vinculo")),
+                                dir.path() + QStringLiteral("-otra/bin/vinculo"), QStringLiteral("c:\\Windows\\notepad.exe"),
+                                QStringLiteral("c:\\Vorlix\\..\\bin\\vinculo"), QString()};
+    for (const QString& program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        EXPECT_THROW(IniciarProgramaVinculo(program, {QStringLiteral("x"), dir.file(QStringLiteral("recibido"))}),
+                     ESecurityError);
+    }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("recibido"))));
 }
 
 } // namespace

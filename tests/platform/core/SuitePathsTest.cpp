@@ -99,6 +99,9 @@ TEST(SuitePathsRoot, EnvironmentChoosesTheRootAndTheLibraryFolder)
     EXPECT_EQ(SuitePaths::suiteFile("c:\\Vorlix\\Version\\Textos.ini"), "/opt/vorlix/version/textos.ini");
     const ScopedEnvironment lib("VORLIX_LIB_DIR", QByteArray("/usr/lib/vorlix"));
     EXPECT_EQ(SuitePaths::libraryFolder(), "/usr/lib/vorlix");
+    // Left relative for the library loader to refuse, not resolved against the working folder.
+    const ScopedEnvironment relativeLib("VORLIX_LIB_DIR", QByteArray("./lib//vorlix/"));
+    EXPECT_EQ(SuitePaths::libraryFolder(), "lib/vorlix");
 }
 
 } // namespace

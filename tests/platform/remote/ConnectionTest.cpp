@@ -1,6 +1,7 @@
 #include "platform/remote/Connection.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/ClientDataSet.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -122,6 +123,56 @@ TEST_F(InProcessConnectionTest, IdentityChangesDisconnectUnlessLoading)
     connection.setLoading(false);
     connection.setServerGuid(dcomClsid);
     EXPECT_FALSE(connection.connected());
+}
+
+// Datasets keep the server object they were given; a disconnect must not leave them holding a
+// freed one.
+TEST_F(InProcessConnectionTest, DatasetsKeepTheirServerAcrossDisconnectsAndIdentityChanges)
+{
+    ClientDataSet dataSet;
+    dataSet.setProviderName(QStringLiteral("DtsGnEmpre"));
+    dataSet.setRemoteServer(&connection.appServer());
+    dataSet.open();
+    dataSet.close();
+
+    connection.close();
+    dataSet.open();
+    EXPECT_TRUE(connection.connected());
+    EXPECT_EQ(dataSet.recordCount(), 2);
+    dataSet.close();
+
+    const ClassId unregistered = ClassId::fromString(QStringLiteral("{00000000-0000-0000-0000-00000000000A}"));
+    connection.setServerGuid(unregistered);
+    try {
+        dataSet.open();
+        ADD_FAILURE() << "opened";
+    } catch (const EOleError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Clase no registrada: {00000000-0000-0000-0000-00000000000A}"));
+    }
+    EXPECT_FALSE(dataSet.active());
+
+    connection.setServerGuid(ClassId());
+    dataSet.open();
+    EXPECT_EQ(dataSet.recordCount(), 2);
+    std::vector<Variant> args{Variant(1), Variant()};
+    EXPECT_EQ(dataSet.server().invoke(QStringLiteral("Eco"), args).toInt(), 2);
+}
+
+// A connection whose connect leaves no server behind.
+class NoServerConnection : public Connection {
+protected:
+    void doConnect() override {}
+};
+
+TEST(ConnectionWithoutServerTest, TheServerObjectReportsTheClosedConnection)
+{
+    NoServerConnection connection;
+    try {
+        connection.appServer();
+        FAIL() << "no error";
+    } catch (const EOleError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("La conexión con el servidor de aplicaciones está cerrada"));
+    }
 }
 
 TEST_F(InProcessConnectionTest, ServerThatCannotOpenItsDatabaseLeavesItDisconnected)

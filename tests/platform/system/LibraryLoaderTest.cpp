@@ -125,4 +125,13 @@ TEST_F(LibraryLoaderTest, TheSuiteLoaderUsesTheConfiguredLibraryFolder)
     EXPECT_THROW(LibraryLoader::loadLibrary(outside() + QStringLiteral("/vxtestlib.so")), ESecurityError);
 }
 
+TEST_F(LibraryLoaderTest, TheSuiteLoaderRefusesARelativeConfiguredFolder)
+{
+    const ScopedEnvironment folder("VORLIX_LIB_DIR", QByteArray("lib"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    EXPECT_THROW(LibraryLoader::loadLibrary(QStringLiteral("VxTestLib.dll")), ESecurityError);
+    QDir::setCurrent(previous);
+}
+
 } // namespace

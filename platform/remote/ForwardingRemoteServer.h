@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/remote/RemoteServer.h"
+
+#include <functional>
+
+// A server that stays put while the one behind it comes and goes: every call goes to whatever
+// target() returns at that moment, so a holder of this object never reaches a transport that a
+// reconnect has already freed.
+class ForwardingRemoteServer : public RemoteServer {
+public:
+    using Target = std::function<RemoteServer&()>;
+
+    explicit ForwardingRemoteServer(Target target) : target_(std::move(target)) {}
+
+    DataPacket getRecords(const QString& provider, const QString& commandText,
+                          const std::vector<RemoteParam>& params) override;
+    ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
+    Variant invoke(const QString& method, std::vector<Variant>& args) override;
+
+private:
+    Target target_;
+};
