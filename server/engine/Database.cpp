@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
@@ -123,7 +124,7 @@ QSqlDatabase Database::open(const QString& name)
         db.setHostName(url_.host);
         db.setPort(url_.port);
         db.setUserName(url_.user);
-        db.setPassword(url_.password);
+        db.setConnectOptions(url_.connectOptions());
         db.setDatabaseName(url_.database);
     }
     if (!db.open()) {
@@ -162,10 +163,32 @@ void Database::transaction(const std::function<void()>& work)
         work();
         return;
     }
-    QSqlDatabase db = connection();
     // IMMEDIATE takes SQLite's write lock at once: two writers that both read first would otherwise
     // deadlock on the upgrade.
-    SqlRunner::exec(db, url_.engine == SqlEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    runInTransaction(url_.engine == SqlEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
+                     QStringLiteral("COMMIT"), work);
+}
+
+void Database::readOnly(const std::function<void()>& work)
+{
+    if (url_.engine == SqlEngine::Sqlite) {
+        work();
+        return;
+    }
+    if (transactionDepth() > 0)
+        throw EOleError(QStringLiteral("Una consulta del cliente no puede correr dentro de otra transacción"));
+    // READ ONLY still lets set_config, large objects and notifications through; rolling back undoes
+    // them. Session advisory locks outlive any transaction, so they are let go of explicitly.
+    const QSqlDatabase db = connection();
+    const auto unlock = qScopeGuard([&db] { QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_unlock_all()")); });
+    runInTransaction(QStringLiteral("BEGIN READ ONLY"), QStringLiteral("ROLLBACK"), work);
+}
+
+void Database::runInTransaction(const QString& begin, const QString& end, const std::function<void()>& work)
+{
+    int& depth = transactionDepth();
+    QSqlDatabase db = connection();
+    SqlRunner::exec(db, begin);
     depth = 1;
     try {
         work();
@@ -175,9 +198,9 @@ void Database::transaction(const std::function<void()>& work)
         throw;
     }
     depth = 0;
-    QSqlQuery commit(db);
-    if (!commit.exec(QStringLiteral("COMMIT"))) {
-        const QString reason = commit.lastError().text();
+    QSqlQuery finish(db);
+    if (!finish.exec(end)) {
+        const QString reason = finish.lastError().text();
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         throw EOleError(reason);
     }

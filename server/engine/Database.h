@@ -30,6 +30,12 @@ public:
     // Runs work in one transaction of this thread's connection, committed when work returns and
     // rolled back when it raises. Inside another transaction of the same thread, work just joins it.
     void transaction(const std::function<void()>& work);
+    // Runs a client's read so that it leaves nothing behind: on PostgreSQL a SELECT may call functions
+    // with side effects (nextval, set_config, advisory locks, large objects), so the read runs in a
+    // READ ONLY transaction that is rolled back, and session advisory locks are released after it.
+    // SQLite offers a SELECT no such function, so there work runs as it is. Raises EOleError inside
+    // another transaction, which could not be made read-only for the read alone.
+    void readOnly(const std::function<void()>& work);
 
     // Called by a thread's connection list when the thread ends.
     static void release(quint64 id, const QString& name);
@@ -38,6 +44,8 @@ private:
     QSqlDatabase open(const QString& name);
     void setUp(QSqlDatabase& db);
     int& transactionDepth();
+    // begin opens the transaction; end closes it when work returns.
+    void runInTransaction(const QString& begin, const QString& end, const std::function<void()>& work);
 
     DatabaseUrl url_;
     quint64 id_;

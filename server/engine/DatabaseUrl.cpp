@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 DatabaseUrl DatabaseUrl::parse(const QString& text)
@@ -16,11 +17,20 @@ DatabaseUrl DatabaseUrl::parse(const QString& text)
     url.host = parsed.host();
     url.port = parsed.port(5432);
     url.user = parsed.userName();
-    url.password = parsed.password();
     url.database = parsed.path().mid(1);
     if (!parsed.isValid() || url.host.isEmpty() || url.database.isEmpty())
         throw EOleError(QStringLiteral("Dirección de base de datos inválida: %1").arg(parsed.toDisplayString(QUrl::RemovePassword)));
+    if (!parsed.password().isEmpty())
+        throw EOleError(QStringLiteral("La dirección de la base de datos %1 no debe llevar la contraseña: "
+                                       "póngala en la variable PGPASSWORD o en el archivo ~/.pgpass")
+                            .arg(url.describe()));
     return url;
+}
+
+QString DatabaseUrl::connectOptions() const
+{
+    const bool loopback = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    return loopback ? QString() : QStringLiteral("sslmode=verify-full");
 }
 
 QString DatabaseUrl::describe() const

@@ -4,18 +4,22 @@
 
 #include <QString>
 
-// Where the server's data lives: a SQLite file path, or postgresql://user[:password]@host[:port]/db.
+// Where the server's data lives: a SQLite file path, or postgresql://user@host[:port]/db. The address
+// never carries the password: it travels on command lines and into the class registry, so the
+// password comes from PGPASSWORD or ~/.pgpass, which libpq reads by itself.
 struct DatabaseUrl {
     SqlEngine engine = SqlEngine::Sqlite;
     QString path;   // SQLite file
     QString host;
     int port = 5432;
     QString user;
-    QString password;
     QString database;
 
-    // Raises EOleError for a PostgreSQL address without host or database.
+    // Raises EOleError for a PostgreSQL address without host or database, or with a password.
     static DatabaseUrl parse(const QString& text);
-    // For messages: never the password.
+    // The PostgreSQL connection's options: a server beyond this machine must prove who it is with a
+    // certificate (PGSSLROOTCERT or ~/.postgresql/root.crt) issued for its host name.
+    QString connectOptions() const;
+    // For messages.
     QString describe() const;
 };

@@ -129,10 +129,13 @@ DataPacket Engine::getRecords(const SessionContext& session, const QString& prov
     requireSignedOn(session);
     const SqlStatement statement = readingStatement(provider(providerName), commandText);
     const PreparedSql sql = dialect_.prepare(statement, namedValues(statement, params), session.shortDateFormat());
-    QSqlQuery query = SqlRunner::exec(database_.connection(), sql);
-    DataPacket packet(ResultColumns::describe(query.record(), statement, schema_));
+    DataPacket packet;
+    database_.readOnly([&] {
+        QSqlQuery query = SqlRunner::exec(database_.connection(), sql);
+        packet = DataPacket(ResultColumns::describe(query.record(), statement, schema_));
+        readRows(query, packet.fields(), [&](const std::vector<Variant>& row) { packet.appendRow(row); });
+    });
     packet.setTableName(statement.mainTable);
-    readRows(query, packet.fields(), [&](const std::vector<Variant>& row) { packet.appendRow(row); });
     return packet;
 }
 

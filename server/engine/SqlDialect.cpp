@@ -111,13 +111,13 @@ private:
             s_.parameters << token.parameterName();
         else if (token.kind == Kind::Placeholder)
             s_.parameters << QString();
+        if (origin == SqlDialect::Origin::Client)
+            refuseServerOwn(p);
         if (token.kind != Kind::Word && token.kind != Kind::QuotedName)
             return;
         const SchemaTable* table = schema_.table(unquotedName(token));
         if (!table || view_.at(p - 1).kind == Kind::Dot || view_.at(p + 1).kind == Kind::Dot)
             return;
-        if (origin == SqlDialect::Origin::Client && table->isServerOwn())
-            throw EOleError(QStringLiteral("La tabla %1 no es accesible desde el cliente").arg(table->name()));
         if (!s_.tables.contains(table->name()))
             s_.tables << table->name();
         s_.aliases.insert(table->name().toUpper(), table->name());
@@ -125,6 +125,23 @@ private:
         const SqlToken& alias = view_.at(aliasAt);
         if (alias.kind == Kind::Word && !isClauseWord(alias))
             s_.aliases.insert(alias.text.toUpper(), table->name());
+    }
+
+    // Any name of a server table refuses the statement, whatever qualifies it or stands around it:
+    // "main.SV_CLAVE" or a subquery reads the table as well as a plain FROM does. A quoted text counts
+    // because SQLite takes "FROM 'SV_CLAVE'" for a table name; a PostgreSQL U& name spells the table in
+    // escapes no name check can read, so it is refused outright.
+    void refuseServerOwn(int p) const
+    {
+        const SqlToken& token = view_.at(p);
+        const bool quoted = token.kind == Kind::QuotedName || token.kind == Kind::Text;
+        if (quoted && view_.at(p - 1).text == QStringLiteral("&") && view_.at(p - 2).is("U"))
+            throw EOleError(QStringLiteral("Los nombres con escapes Unicode (U&) no se admiten desde el cliente"));
+        if (!quoted && token.kind != Kind::Word)
+            return;
+        const SchemaTable* table = schema_.table(token.kind == Kind::Text ? token.textValue() : unquotedName(token));
+        if (table && table->isServerOwn())
+            throw EOleError(QStringLiteral("La tabla %1 no es accesible desde el cliente").arg(table->name()));
     }
 
     QString tableAt(int p) const

@@ -96,6 +96,48 @@ TEST_P(EngineRecordsTest, ServerTextOfAFailedStatementReachesTheClient)
     }
 }
 
+TEST_P(EngineRecordsTest, ScratchProviderNeverReadsTheServersOwnTables)
+{
+    exec(QStringLiteral("INSERT INTO SV_CLAVE (COD_USUA, SAL_CLAV, HAS_CLAV, NUM_ITER) VALUES ('ANA', 's', 'h', 1)"));
+    const QString schema = GetParam() == SqlEngine::Sqlite ? QStringLiteral("main") : QStringLiteral("public");
+    const QStringList statements = {
+        QStringLiteral("SELECT * FROM SV_CLAVE"),
+        QStringLiteral("SELECT * FROM %1.SV_CLAVE").arg(schema),
+        QStringLiteral("SELECT * FROM \"%1\".\"sv_clave\"").arg(schema),
+        QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE UNION SELECT HAS_CLAV FROM %1.SV_CLAVE").arg(schema),
+    };
+    for (const QString& statement : statements) {
+        try {
+            open(QStringLiteral("DtsPTemporal"), statement);
+            ADD_FAILURE() << statement.toStdString();
+        } catch (const EOleError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("La tabla SV_CLAVE no es accesible desde el cliente")) << statement.toStdString();
+        }
+    }
+}
+
+TEST_P(EngineRecordsTest, ClientReadLeavesNothingBehindOnPostgres)
+{
+    if (GetParam() != SqlEngine::Postgres)
+        GTEST_SKIP() << "SQLite offers a SELECT no function with side effects";
+    database().runOnPostgres(QStringLiteral("CREATE SEQUENCE VX_PRUEBA"));
+    try {
+        open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT nextval('VX_PRUEBA')"));
+        ADD_FAILURE() << "nextval ran";
+    } catch (const EOleError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("read-only"))) << error.what();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT nextval('VX_PRUEBA')"))[0][0].toInt(), 1);
+
+    open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT set_config('vx.prueba', '1', false)"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT current_setting('vx.prueba', true)"))[0][0].toString(), QString());
+    open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT pg_advisory_lock(7)"));
+    EXPECT_TRUE(secondEngine()->select(QStringLiteral("SELECT pg_try_advisory_lock(7)"), {})[0][0].toBool());
+
+    EXPECT_EQ(open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE")).value(0, 0).toInt(), 2);
+    EXPECT_THROW(engine().transaction([&] { open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT 1")); }), EOleError);
+}
+
 VX_ENGINE_TEST_SUITE(EngineRecordsTest);
 
 } // namespace

@@ -127,4 +127,33 @@ TEST_F(SqlDialectTest, ClientStatementsNeverReachTheServersOwnTables)
     EXPECT_NO_THROW(dialect.parse(text, SqlDialect::Origin::Server));
 }
 
+TEST_F(SqlDialectTest, RefusesAServerTableUnderAnySpellingOfItsName)
+{
+    const auto refusal = [this](const char* text) {
+        try {
+            parse(QString::fromUtf8(text));
+        } catch (const EOleError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const char* statements[] = {
+        "SELECT * FROM SV_CLAVE",
+        "SELECT * FROM main.SV_CLAVE",
+        "SELECT * FROM public.sv_clave",
+        "SELECT * FROM \"public\".\"SV_CLAVE\"",
+        "SELECT X.HAS_CLAV FROM main.SV_CLAVE X",
+        "SELECT COD_EMPR FROM GN_EMPRE UNION SELECT NUM_ITER FROM main.SV_CLAVE",
+        "SELECT * FROM GN_EMPRE WHERE NOM_EMPR IN (SELECT HAS_CLAV FROM public.SV_CLAVE)",
+        "UPDATE NM_ZLVNT SET NRO_CONT = (SELECT SAL_CLAV FROM main.SV_CLAVE) WHERE 1 = 1",
+        "SELECT * FROM 'SV_CLAVE'",
+        "SELECT * FROM [sv_clave]",
+        "SELECT * FROM `SV_CLAVE`",
+    };
+    for (const char* statement : statements)
+        EXPECT_EQ(refusal(statement), QStringLiteral("La tabla SV_CLAVE no es accesible desde el cliente")) << statement;
+    EXPECT_TRUE(refusal("SELECT * FROM public.U&\"sv\\005fclave\"").contains(u"U&"));
+    EXPECT_EQ(refusal("SELECT main.GN_EMPRE.COD_EMPR FROM main.GN_EMPRE"), QString());
+}
+
 } // namespace

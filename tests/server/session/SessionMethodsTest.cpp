@@ -151,9 +151,16 @@ TEST_P(SessionMethodsTest, EjecutarSqlAnswersZeroOrOneWithTheReason)
         {vera.get(), {insert, QStringLiteral("VERA"), DateTime::now(), 1, 8, QStringLiteral("x")}, QStringLiteral("permiso")},
         {ana.get(), {QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = 'X'")}, QStringLiteral("GN_EMPRE")},
         {ana.get(), {QStringLiteral("DELETE FROM SV_CLAVE")}, QStringLiteral("SV_CLAVE")},
+        {ana.get(),
+         {QStringLiteral("UPDATE NM_ZLVNT SET NRO_CONT = (SELECT MAX(HAS_CLAV) FROM %1.SV_CLAVE) WHERE 1 = 1")
+              .arg(GetParam() == SqlEngine::Sqlite ? QStringLiteral("main") : QStringLiteral("public"))},
+         QStringLiteral("La tabla SV_CLAVE no es accesible desde el cliente")},
         {ana.get(), {QStringLiteral("DELETE FROM GN_NOTAS WHERE RMT_NOTA = 1")}, QStringLiteral("GN_NOTAS")},
-        {ana.get(), {QStringLiteral("DELETE FROM NM_PDDJE WHERE 1 = 0; DELETE FROM NM_ZLVNT")}, QString()},
-        {ana.get(), {QStringLiteral("INSERT INTO NM_PDDJE (COD_EMPR) VALUES (1)")}, QString()},
+        {ana.get(), {QStringLiteral("DELETE FROM NM_PDDJE WHERE 1 = 0; DELETE FROM NM_ZLVNT")},
+         QStringLiteral("Solo se admite una sentencia SQL por llamada")},
+        {ana.get(), {QStringLiteral("INSERT INTO NM_PDDJE (COD_EMPR) VALUES (1)")},
+         GetParam() == SqlEngine::Sqlite ? QStringLiteral("NOT NULL constraint failed: NM_PDDJE.ACT_USUA")
+                                         : QStringLiteral("null value in column \"act_usua\"")},
     };
     for (const Failing& f : failing) {
         const auto [result, text] = run(*f.session, f.request);

@@ -31,6 +31,7 @@ protected:
     void TearDown() override;
 
     Engine& engine() { return *engine_; }
+    TestDatabase& database() { return *database_; }
     // A second engine on the same database, as a second server process would be.
     std::unique_ptr<Engine> secondEngine() const { return std::make_unique<Engine>(database_->url()); }
     void exec(const QString& statement, const std::vector<Variant>& params = {});

@@ -14,16 +14,16 @@ namespace {
 
 QString pgUrl() { return qEnvironmentVariable("VX_TEST_PGURL"); }
 
-// Runs an administrative statement on the server VX_TEST_PGURL names.
-void pgAdmin(const QString& statement)
+// Runs a statement as written, unprepared, on the PostgreSQL database the address names.
+void pgRun(const QString& address, const QString& statement)
 {
-    const DatabaseUrl url = DatabaseUrl::parse(pgUrl());
+    const DatabaseUrl url = DatabaseUrl::parse(address);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("vx-test-admin"));
         db.setHostName(url.host);
         db.setPort(url.port);
         db.setUserName(url.user);
-        db.setPassword(url.password);
+        db.setConnectOptions(url.connectOptions());
         db.setDatabaseName(url.database);
         if (!db.open())
             throw EDatabaseError(db.lastError().text());
@@ -44,7 +44,7 @@ TestDatabase::TestDatabase(SqlEngine engine)
     }
     static std::atomic<int> counter{0};
     pgDatabase_ = QStringLiteral("vx_engine_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
-    pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
+    pgRun(pgUrl(), QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
     url_ = pgUrl().left(pgUrl().lastIndexOf(u'/') + 1) + pgDatabase_;
 }
 
@@ -53,10 +53,15 @@ TestDatabase::~TestDatabase()
     if (pgDatabase_.isEmpty())
         return;
     try {
-        pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
+        pgRun(pgUrl(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
     } catch (const Exception& error) {
         ADD_FAILURE() << "the test database stays behind: " << error.what();
     }
+}
+
+void TestDatabase::runOnPostgres(const QString& statement) const
+{
+    pgRun(url_, statement);
 }
 
 std::vector<SqlEngine> TestDatabase::testedEngines()

@@ -17,6 +17,8 @@ public:
 
     // What Engine and the in-process endpoint take.
     const QString& url() const { return url_; }
+    // For statements the engine cannot prepare, such as DDL outside the schema; PostgreSQL only.
+    void runOnPostgres(const QString& statement) const;
 
     // SQLite always; PostgreSQL as well when VX_TEST_PGURL is set.
     static std::vector<SqlEngine> testedEngines();
