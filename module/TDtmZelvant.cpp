@@ -111,6 +111,8 @@ TDtmZelvant::TDtmZelvant(QObject* parent) : QObject(parent), QryZelvant(new SCli
     CrearCamposZelvant();
     CrearCamposCalculados();
     QryZelvant->loaded();
+    CrearConsultas();
+    EnlazarEventos();
 }
 
 void TDtmZelvant::CrearCamposZelvant()

@@ -4,10 +4,13 @@
 #include "platform/core/Variant.h"
 #include "platform/remote/FieldType.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -49,7 +52,8 @@ public:
     // The subordinates gathered after a possession; in memory, open from creation.
     ClientDataSet* CdsEmpCarg = nullptr;
 
-    // Every client dataset reads through the designations form's connection.
+    // Every client dataset reads through the designations form's connection; opening the main
+    // dataset gives the others its server.
     void AsignarServidor(RemoteServer* Servidor);
     // The designations form while it exists; nullptr otherwise.
     IFrmZelvant* Forma() const { return FForma; }
@@ -94,6 +98,8 @@ private:
     // The company chosen in the master form, kept in the application's tag.
     int Empresa() const;
     QString CodUsuario() const;
+    // The main dataset's server; raises while the module has none.
+    RemoteServer& Servidor() const;
     DateTime BuscarFechaServidor();
     // Closes the scratch dataset, gives it the statement (text or lines) and opens it.
     SClientDataSet& Consultar(SClientDataSet& Consulta, const QString& Sentencia, const std::vector<Parametro>& Valores = {});
@@ -106,6 +112,7 @@ private:
 
     // Calculated fields.
     void QryZelvantCalcFields();
+    std::vector<Variant> Empleado(const Field& Codigo);
     void CalcularEmpleado();
     void CalcularAutoriza();
     void CalcularNombreNodo(const char* Arbol, const char* Ide, const char* Nodo, const char* Destino);
@@ -113,6 +120,12 @@ private:
     void CalcularRol();
     void CalcularMotivo();
     void AsignarNombre(SClientDataSet& Consulta, const char* Columna, Field& Llave, Field& Destino);
+    // The first row's columns of one lookup of the calculation pass (empty when there is none), asked
+    // of the server once per key until the main dataset is opened, closed or moved, or the company
+    // changes.
+    std::vector<Variant> Calculo(const QString& Clave, const std::function<std::vector<Variant>()>& Consulta);
+    static std::vector<Variant> PrimeraFila(const DataSet& Consulta, std::initializer_list<const char*> Columnas);
+    void OlvidarCalculos();
 
     // Events.
     void QryZelvantNewRecord();
@@ -138,10 +151,16 @@ private:
     void ValidarJefatura(Field& Campo);
     double SueldoCargo(const QString& Regimen, const QString& Cargo);
 
+    // The state before this post: none for an inserted row, whatever EstadoAnterior holds.
+    QString EstadoPrevio() const { return FInsertando ? QString() : FEstadoAnterior; }
+
     IFrmZelvant* FForma = nullptr;
+    bool FInsertando = false;
     QString FEstadoAnterior;
     int FRmtRegiBorrado = 0;
     std::array<int, 7> FNiveles{};
+    QHash<QString, std::vector<Variant>> FCalculos;
+    int FEmpresaCalculos = 0;
 
     void CrearCamposZelvant();
     void CrearCamposCalculados();

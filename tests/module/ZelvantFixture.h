@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/data/SClientDataSet.h"
+#include "framework/data/SDCOMConnection.h"
+#include "module/TDtmZelvant.h"
+#include "platform/ui/Application.h"
+#include "server/engine/Engine.h"
+#include "tests/module/FormaZelvantPrueba.h"
+#include "tests/server/support/EngineFixture.h"
+#include "tests/server/support/QStringPrinter.h"
+#include "tests/server/support/TestDatabase.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// The designation data module of company 1 on the real in-process server with the demo data, a
+// test form in place of the designations form, and a session of its own for each data module.
+// The demo data gets staff-plan rows of a career type for employees 1001, 1002, 1007 and 1005, so
+// that they pass the employee validation.
+class ZelvantTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A further data module on a session of its own, as a second user's would be.
+    TDtmZelvant& nuevoModulo(FormaZelvantPrueba* forma = nullptr);
+    TDtmZelvant& dtm() { return *dtm_; }
+    SClientDataSet& zelvant() { return *dtm_->QryZelvant; }
+    Field& campo(const char* nombre) { return zelvant().fieldByName(QString::fromLatin1(nombre)); }
+    // Moves to the designation of company 1 with that number.
+    void ir(int rmtRegi);
+
+    void exec(const QString& sentencia, const std::vector<Variant>& valores = {});
+    std::vector<std::vector<Variant>> filas(const QString& sentencia, const std::vector<Variant>& valores = {});
+    int contar(const QString& sentencia) { return filas(sentencia).at(0).at(0).toInt(); }
+    Engine& engine() { return *engine_; }
+
+    FormaZelvantPrueba forma;
+
+private:
+    SDCOMConnection& conectar();
+
+    ScopedEnvironment libraryFolder_{"VORLIX_LIB_DIR", QByteArray(VX_BUILD_LIB_DIR)};
+    TempDir dir_;
+    std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<Engine> engine_;
+    TestSession session_;
+    std::unique_ptr<Application> aplicacion_;
+    std::vector<std::unique_ptr<SDCOMConnection>> conexiones_;
+    QPointer<TDtmZelvant> dtm_;
+};
+
+// The text of the error operation raises; fails the test when it raises none.
+QString errorDe(const std::function<void()>& operacion);
