@@ -47,6 +47,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
 
     VNvgdrFrm->setDataSource(dtsFrm);
     DBGFrm->setDataSource(dtsFrm);
+    DBGFrm->setOnKeyDown([this](DBGrid& sender, int& key, Qt::KeyboardModifiers shift) { DBGFrmKeyDown(sender, key, shift); });
     dtsFrm->setSNavigator(VNvgdrFrm);
     N1->setSeparator(true);
     PD->setText(TextoEstado);

@@ -10,11 +10,14 @@
 #include "platform/ui/NavigateBtn.h"
 #include "ui_TfrmFormaMaestro.h"
 
+#include <QList>
 #include <QString>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class DBGrid;
 class DataSet;
 class Field;
 class SClientDataSet;
@@ -68,6 +71,15 @@ public:
     void AplicarFiltroInicial();
     void AbrirGrillaAuditor();
     void ColorearPanelesEstado(TColor Color);
+    // Down on the last record, or Tab on the last column of it, appends a record in the grid; a
+    // user without the insert right stays on the last record instead.
+    void DBGFrmKeyDown(DBGrid& Sender, int& Key, Qt::KeyboardModifiers Shift);
+
+    // Text routines of the filters. Alias: the alias of the main table in the main query, or empty.
+    void SepararFromWhere(QString& Alias) const;
+    // The next condition "AND field = value" of Text: Variable and Value without blanks, UPPER,
+    // parentheses and (in Value) quotes; Text keeps the rest, More turns false at the last one.
+    static void HallarVariyValor(QString& Text, bool& More, QString& Value, QString& Variable);
     void MostrarPrograma();
     void LeerNombreEquipo();
 
@@ -91,6 +103,9 @@ public:
     void FlujoDeRegistroExistente(const Variant& Flujo);
     void CargarPanelWorkFlow(const Variant& CasCont);
     void ValidarTareaAlBorrar(int CasCont);
+    void AplicarReglasTransicion(const QString& Filtro, bool& Existen, QString& Condicion);
+    int BuscarTareaDependiente(int CasCont);
+    void CargarValoresCaso();
 
     // Tools the start-up builds; their commands belong to the tool menus and filters.
     void CargarBitmapsMenu();
@@ -137,6 +152,11 @@ private:
     void MostrarConexion(const QString& Motor, const QString& Base, const QString& Servidor);
     void EnlazarBotonesNavegador();
     void EnlazarPistas();
+    void MostrarInsertar(bool Mostrar);
+    void AbrirConFiltroInicial();
+    void LeerFlujoDelFiltro(QString& Filtro);
+    QString CondicionVerificada(const QString& Filtro, QList<std::pair<QString, QString>>& Valores) const;
+    void IniciarRegistroFiltrado(const QList<std::pair<QString, QString>>& Valores);
     void OcultarBotones(NavButtonSet Botones);
     static QString TipoError(std::exception_ptr E);
 

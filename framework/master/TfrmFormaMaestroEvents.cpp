@@ -6,7 +6,11 @@
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVSiblingLibraries.h"
 #include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "lookup/QbeLiteral.h"
+#include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/SqlLiteral.h"
+#include "platform/core/Text.h"
 #include "platform/db/Param.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -165,4 +169,96 @@ void TfrmFormaMaestro::ValidarTareaAlBorrar(int CasCont)
         QStringLiteral("El Registro a Borrorar posee una Tarea de Flujos en WF_NTARE.  \r No se Puede Borrar "),
         QString(), MB_OK | MB_ICONERROR);
     abortSilently();
+}
+
+namespace {
+
+// Opens the scratch dataset on a statement whose parameters take the given values in order.
+void abrirTemporal(SClientDataSet& temporal, const QString& sql, const QList<std::pair<QString, Variant>>& valores)
+{
+    temporal.close();
+    temporal.setCommandText(sql);
+    for (const auto& [nombre, valor] : valores)
+        temporal.params().paramByName(nombre).setValue(valor);
+    temporal.open();
+}
+
+} // namespace
+
+// The rules of the flow's initial transition say which records a new case may start from: the
+// employee of the filter and the rule values, each written as a quoted literal.
+void TfrmFormaMaestro::AplicarReglasTransicion(const QString& Filtro, bool& Existen, QString& Condicion)
+{
+    int iguales = 0;
+    qsizetype tercero = -1;
+    for (qsizetype i = 0; i < Filtro.size() && tercero < 0; ++i)
+        if (Filtro[i] == u'=' && ++iguales == 3)
+            tercero = i;
+    const QString empleado = tercero < 0 ? QString() : Text::trim(Filtro.mid(tercero + 1));
+    int codigo = 0;
+    const bool esNumero = tryStrToInt(empleado, codigo);
+    abrirTemporal(*CdsTemporal,
+                  QStringLiteral("SELECT B.COD_CAMP, B.TIP_VALO, B.VAL_VALO FROM WF_NTRAN A, WF_NTREG B WHERE "
+                                 "A.COD_FLUJ = B.COD_FLUJ AND A.COD_PROO = B.COD_PROO   AND A.COD_PROD = B.COD_PROD AND "
+                                 "A.COD_FLUJ = :P_COD_FLUJ  AND A.TIP_TRAN = 'I'"),
+                  {{QStringLiteral("P_COD_FLUJ"), FCodFluj}});
+    Existen = !CdsTemporal->isEmpty();
+    // An employee code that is not a number selects nothing rather than everything.
+    Condicion = Existen && esNumero ? QStringLiteral(" AND COD_EMPL = ") + QString::number(codigo)
+                                    : QStringLiteral(" AND 1=0");
+    for (CdsTemporal->first(); Existen && !CdsTemporal->eof(); CdsTemporal->next()) {
+        if (CdsTemporal->fieldByName(QStringLiteral("TIP_VALO")).asString() != u"E")
+            continue;
+        const QString campo = Text::trim(CdsTemporal->fieldByName(QStringLiteral("COD_CAMP")).asString());
+        if (!QbeLiteral::isColumnReference(campo))
+            throw Exception(QStringLiteral("La regla del flujo nombra un campo no válido: \"%1\".").arg(campo));
+        const QStringList valores = CdsTemporal->fieldByName(QStringLiteral("VAL_VALO")).asString().split(u',');
+        QStringList literales;
+        for (const QString& valor : valores)
+            literales.append(SqlLiteral::text(valor));
+        Condicion += QStringLiteral(" AND ") + campo +
+                     (valores.size() > 1 ? QStringLiteral(" IN (") + literales.join(u',') + u')'
+                                         : QStringLiteral(" = ") + literales.first());
+    }
+    CdsTemporal->close();
+}
+
+int TfrmFormaMaestro::BuscarTareaDependiente(int CasCont)
+{
+    abrirTemporal(*CdsTemporal, QStringLiteral("SELECT CAS_CONT FROM WF_NTARX WHERE CAS_DEPE = :P_CAS_DEPE"),
+                  {{QStringLiteral("P_CAS_DEPE"), CasCont}});
+    const int tarea = CdsTemporal->isEmpty() ? 0 : CdsTemporal->fieldByName(QStringLiteral("CAS_CONT")).asInteger();
+    CdsTemporal->close();
+    return tarea;
+}
+
+void TfrmFormaMaestro::CargarValoresCaso()
+{
+    ::DataSet* dataSet = dtsFrm->dataSet();
+    if (!dataSet)
+        return;
+    const bool editando = dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert;
+    const bool conCaso = !FCasCont.isEmptyOrNull() && FCasCont.toInt() > 0;
+    if (!editando || (!conCaso && (FCodFluj.isEmptyOrNull() || FCodProc.isEmptyOrNull())))
+        return;
+    if (conCaso) {
+        abrirTemporal(*CdsTemporal,
+                      QStringLiteral(" SELECT B.COD_CAMP, B.CAL_VRMT, B.CAM_VRMT  FROM WF_NTARE A, WF_NPCAM B  WHERE "
+                                     "A.COD_FLUJ = B.COD_FLUJ    AND A.COD_PROC = B.COD_PROC    AND A.CAS_CONT = :P_CAS_CONT"),
+                      {{QStringLiteral("P_CAS_CONT"), FCasCont}});
+    } else {
+        if (Field* empleado = dataSet->findField(QStringLiteral("COD_EMPL")); empleado && !FWFCodEmpl.isEmptyOrNull())
+            empleado->setValue(FWFCodEmpl);
+        abrirTemporal(*CdsTemporal,
+                      QStringLiteral(" SELECT B.COD_CAMP, B.CAL_VRMT, B.CAM_VRMT  FROM WF_NPCAM B  WHERE "
+                                     "B.COD_FLUJ = :P_COD_FLUJ   AND B.COD_PROC = :P_COD_PROC"),
+                      {{QStringLiteral("P_COD_FLUJ"), FCodFluj}, {QStringLiteral("P_COD_PROC"), FCodProc}});
+    }
+    for (CdsTemporal->first(); !CdsTemporal->eof(); CdsTemporal->next()) {
+        const QString valor = CdsTemporal->fieldByName(QStringLiteral("CAM_VRMT")).asString();
+        Field* campo = dataSet->findField(Text::trim(CdsTemporal->fieldByName(QStringLiteral("COD_CAMP")).asString()));
+        if (campo && CdsTemporal->fieldByName(QStringLiteral("CAL_VRMT")).asString() == u"F" && !valor.isEmpty())
+            campo->setAsString(valor);
+    }
+    CdsTemporal->close();
 }

@@ -1,9 +1,12 @@
 #include "framework/master/TfrmFormaMaestro.h"
 
+#include "framework/master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuitePaths.h"
 #include "platform/core/Text.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/ScopeExit.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Application.h"
 
 #include <QSet>
@@ -29,7 +32,7 @@ QString letraTipo(FieldType tipo)
 } // namespace
 
 // The menu pictures, the tool and export menus, the grid-columns list and the audit-date filter
-// are built by the tool-menu and filter work; until then the form keeps the items of its definition.
+// are the items the form's definition declares; start-up keeps them as they are.
 void TfrmFormaMaestro::CargarBitmapsMenu() {}
 void TfrmFormaMaestro::CrearMenuHerramientas() {}
 void TfrmFormaMaestro::CrearMenuColumnas() {}
@@ -65,4 +68,19 @@ void TfrmFormaMaestro::GuardarColoresGrilla()
     colores.writeString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"), Color::toString(DBGFrm->ColorFilaA()));
     colores.writeString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB"), Color::toString(DBGFrm->ColorFilaB()));
     colores.writeString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"), Color::toString(DBGFrm->ColorFoco()));
+}
+
+void TfrmFormaMaestro::DBGFrmKeyDown(DBGrid& Sender, int& Key, Qt::KeyboardModifiers /*Shift*/)
+{
+    const bool agrega = Key == Qt::Key_Down || (Key == Qt::Key_Tab && Sender.selectedIndex() == Sender.columnCount() - 1);
+    ::DataSet* dataSet = Sender.dataSet();
+    if (gStPermInsertar != u"N" || !agrega || !dataSet)
+        return;
+    dataSet->disableControls();
+    ScopeExit habilitar([dataSet] { dataSet->enableControls(); });
+    dataSet->next();
+    if (dataSet->eof())
+        Key = 0;
+    else
+        dataSet->prior();
 }

@@ -233,7 +233,10 @@ TEST_F(ModuleStartupTest, TheFirstShowSignsOnWithTheDesignationsAsMainDataset)
     EXPECT_EQ(gStPrograma, QStringLiteral("VZelvant"));
     EXPECT_EQ(FrmZelvant->dtsFrm->dataSet(), DtmZelvant->QryZelvant);
     EXPECT_EQ(FrmZelvant->DatasetMaestro(), DtmZelvant->QryZelvant);
+    // The company opens its designations empty until the user queries.
     EXPECT_TRUE(DtmZelvant->QryZelvant->active());
+    EXPECT_EQ(DtmZelvant->QryZelvant->recordCount(), 0);
+    FrmZelvant->DBQbe1->Vquery(QString());
     EXPECT_GT(DtmZelvant->QryZelvant->recordCount(), 0);
     EXPECT_EQ(FrmZelvant->pnlPrograma->text(), QStringLiteral("VZelvant"));
     EXPECT_EQ(FrmZelvant->CodUsuario(), QStringLiteral("ADMIN"));

@@ -3,6 +3,7 @@
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
 #include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "lookup/TVXDBQbe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/NavButton.h"
@@ -184,6 +185,8 @@ TEST_F(MasterFormTest, DeletingAsksFirstAndTheKeptHandlersRunUnderTheHooks)
     designations.setBeforeDelete([&](DataSet&) { ++keptDeletes; });
     show();
     EXPECT_EQ(keptOpens, 1);
+    // The start-up opens the company empty; the user's query brings its records.
+    form->DBQbe1->Vquery(QString());
     const int before = designations.recordCount();
     ASSERT_GT(before, 0);
 
