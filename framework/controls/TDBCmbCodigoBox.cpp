@@ -7,21 +7,11 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
-TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : QComboBox(parent)
+TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : FieldComboBox(parent)
 {
     dataLink().setOnDataChange([this] { DataChange(); });
-    dataLink().setOnEditingChange([this] { EditingChange(); });
     dataLink().setOnUpdateData([this] { UpdateData(); });
-    connectGuarded(this, &QComboBox::activated, this, [this] { itemActivated(); });
     setStyle(csDropDown);
-}
-
-QStringList TDBCmbCodigoBox::Items() const
-{
-    QStringList texts;
-    for (int i = 0; i < count(); ++i)
-        texts << itemText(i);
-    return texts;
 }
 
 void TDBCmbCodigoBox::setItems(const QStringList& items)
@@ -48,7 +38,7 @@ void TDBCmbCodigoBox::setStyle(ComboBoxStyle style)
         setInsertPolicy(QComboBox::NoInsert);
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { dataLink().setModified(); });
     }
-    EditingChange();
+    updateEditorReadOnly();
     DataChange();
 }
 
@@ -80,39 +70,11 @@ QString TDBCmbCodigoBox::GetComboCode() const
     return currentIndex() >= 0 ? codigos_.at(currentIndex()) : QString();
 }
 
-// The list is dropped down in Edit, so that the choice made in it stays.
-void TDBCmbCodigoBox::showPopup()
-{
-    editThroughGuard(*this);
-    QComboBox::showPopup();
-}
-
 void TDBCmbCodigoBox::hidePopup()
 {
     QComboBox::hidePopup();
     if (!dataLink().editing())
         EventGuard::run(this, [this] { dataLink().reset(); });
-}
-
-void TDBCmbCodigoBox::itemActivated()
-{
-    if (!editThroughGuard(*this)) {
-        dataLink().reset();
-        return;
-    }
-    dataLink().setModified();
-}
-
-void TDBCmbCodigoBox::EditingChange()
-{
-    if (hasEditPart())
-        lineEdit()->setReadOnly(!dataLink().editing());
-}
-
-void TDBCmbCodigoBox::selectText()
-{
-    if (hasEditPart())
-        lineEdit()->selectAll();
 }
 
 // Edit comes before the box moves to another item: entering Edit shows the field again, which
@@ -138,33 +100,4 @@ void TDBCmbCodigoBox::wheelEvent(QWheelEvent* event)
         QComboBox::wheelEvent(event);
     else
         event->accept();
-}
-
-// Home and End move the cursor of an edit part instead.
-bool TDBCmbCodigoBox::movesChoice(const QKeyEvent& event) const
-{
-    switch (event.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return true;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return !hasEditPart();
-    default:
-        return false;
-    }
-}
-
-void TDBCmbCodigoBox::focusInEvent(QFocusEvent* event)
-{
-    QComboBox::focusInEvent(event);
-    showOnEntry(*this);
-}
-
-void TDBCmbCodigoBox::focusOutEvent(QFocusEvent* event)
-{
-    if (textFocusOut(*this, *event, [this] { selectText(); }))
-        QComboBox::focusOutEvent(event);
 }

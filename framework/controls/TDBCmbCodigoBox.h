@@ -2,21 +2,20 @@
 
 #include "platform/core/StringList.h"
 #include "platform/ui/ComboBoxStyle.h"
-#include "platform/ui/FieldControl.h"
+#include "platform/ui/FieldComboBox.h"
 
-#include <QComboBox>
 #include <QStringList>
 
 // A data-aware combo box whose field holds codes: it shows the item whose entry in Codigos equals
 // the field's text, and writes the code of the chosen item back. Choosing, typing and dropping the
 // list down put the dataset into Edit first; when Edit is refused the box shows the field again.
-class TDBCmbCodigoBox : public QComboBox, public FieldControl {
+class TDBCmbCodigoBox : public FieldComboBox {
     Q_OBJECT
 
 public:
     explicit TDBCmbCodigoBox(QWidget* parent = nullptr);
 
-    QStringList Items() const;
+    QStringList Items() const { return items(); }
     // Both setters copy the list and then show the field again.
     void setItems(const QStringList& items);
     const StringList& Codigos() const { return codigos_; }
@@ -32,21 +31,14 @@ public:
     // Raises the list's index error when the chosen item has no code.
     QString GetComboCode() const;
 
-    void showPopup() override;
     void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool hasEditPart() const { return style_ == csDropDown || style_ == csSimple; }
-    void itemActivated();
-    void EditingChange();
-    void selectText();
-    bool movesChoice(const QKeyEvent& event) const;
 
     StringList codigos_;
     ComboBoxStyle style_ = csDropDown;

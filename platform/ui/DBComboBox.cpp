@@ -2,26 +2,15 @@
 
 #include "platform/db/Field.h"
 #include "platform/ui/Component.h"
-#include "platform/ui/EventGuard.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
+DBComboBox::DBComboBox(QWidget* parent) : FieldComboBox(parent)
 {
     Component::setClassName(this, QStringLiteral("TDBComboBox"));
     dataLink().setOnDataChange([this] { showField(); });
-    dataLink().setOnEditingChange([this] { updateEditorReadOnly(); });
     dataLink().setOnUpdateData([this] { field()->setText(comboText()); });
-    connectGuarded(this, &QComboBox::activated, this, [this] { itemActivated(); });
-}
-
-QStringList DBComboBox::items() const
-{
-    QStringList texts;
-    for (int i = 0; i < count(); ++i)
-        texts << itemText(i);
-    return texts;
 }
 
 void DBComboBox::setItems(const QStringList& items)
@@ -41,13 +30,6 @@ void DBComboBox::setEditable(bool editable)
     dataLink().reset();
 }
 
-// The list is dropped down in Edit, so the choice made in it stays.
-void DBComboBox::showPopup()
-{
-    editThroughGuard(*this);
-    QComboBox::showPopup();
-}
-
 void DBComboBox::showField()
 {
     const QString text = field() ? field()->text() : QString();
@@ -63,27 +45,6 @@ QString DBComboBox::comboText() const
     return isEditable() ? currentText() : currentIndex() >= 0 ? itemText(currentIndex()) : QString();
 }
 
-void DBComboBox::itemActivated()
-{
-    if (!editThroughGuard(*this)) {
-        dataLink().reset();
-        return;
-    }
-    dataLink().setModified();
-}
-
-void DBComboBox::updateEditorReadOnly()
-{
-    if (isEditable())
-        lineEdit()->setReadOnly(!dataLink().editing());
-}
-
-void DBComboBox::selectText()
-{
-    if (isEditable())
-        lineEdit()->selectAll();
-}
-
 void DBComboBox::keyPressEvent(QKeyEvent* event)
 {
     if (movesChoice(*event))
@@ -97,31 +58,4 @@ void DBComboBox::wheelEvent(QWheelEvent* event)
 {
     editThroughGuard(*this);
     QComboBox::wheelEvent(event);
-}
-
-bool DBComboBox::movesChoice(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void DBComboBox::focusInEvent(QFocusEvent* event)
-{
-    QComboBox::focusInEvent(event);
-    showOnEntry(*this);
-}
-
-void DBComboBox::focusOutEvent(QFocusEvent* event)
-{
-    if (textFocusOut(*this, *event, [this] { selectText(); }))
-        QComboBox::focusOutEvent(event);
 }
