@@ -3,21 +3,15 @@
 // reading the same rows through its C interface in the same run; then measures the automatic post
 // of one changed designation on both.
 
+#include "BenchServer.h"
+
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
 #include "platform/core/Exceptions.h"
-#include "platform/remote/ClassRegistry.h"
 #include "server/engine/Engine.h"
-#include "server/seed/Seeder.h"
-#include "server/session/Credentials.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
-#include <QThread>
-#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -29,9 +23,6 @@ constexpr int Posts = 200;
 constexpr double InProcessOpenRatio = 3.0;
 constexpr double InProcessPostMs = 5.0;
 constexpr double TcpPostMs = 15.0;
-const QString Secret = QStringLiteral("clave-del-banco-de-pruebas");
-const QString ProgId = QStringLiteral("VZelvant.VZelvantDmr");
-const ClassId Clsid = ClassId::fromString(QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}"));
 const char* const Statement = "SELECT * FROM NM_ZLVNT WHERE COD_EMPR = 2";
 
 [[noreturn]] void fail(const QString& message)
@@ -52,9 +43,7 @@ void runSql(sqlite3* db, const char* statement)
 void prepareDatabase(const QString& path)
 {
     Engine engine(path);
-    engine.createSchema();
-    Seeder(engine).seed();
-    Credentials(engine).setPassword(QStringLiteral("ADMIN"), Secret, 1000);
+    BenchServer::seed(engine);
 
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
@@ -71,12 +60,6 @@ void prepareDatabase(const QString& path)
     runSql(db, "INSERT INTO NM_ZLVNT SELECT * FROM MODELO");
     runSql(db, "COMMIT");
     sqlite3_close(db);
-}
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
 }
 
 double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
@@ -109,31 +92,6 @@ double sqliteOpenMs(const QString& path)
     if (rows != Rows || numbers == 0)
         fail(QStringLiteral("sqlite3 leyó %1 filas").arg(rows));
     return elapsed;
-}
-
-std::unique_ptr<SDCOMConnection> signedOn(const QString& registryFile)
-{
-    auto connection = std::make_unique<SDCOMConnection>();
-    connection->setObjectName(QStringLiteral("DCOMCnction"));
-    connection->setClassRegistryFile(registryFile);
-    connection->setServerName(ProgId);
-    // The daemon may still be starting.
-    for (int attempt = 0; !connection->connected(); ++attempt) {
-        try {
-            connection->open();
-        } catch (const Exception& error) {
-            if (attempt == 200)
-                fail(error.message());
-            QThread::msleep(25);
-        }
-    }
-    std::vector<Variant> args{Variant::arrayOf({QStringLiteral("inicio"), QStringLiteral("ADMIN"), Secret,
-                                                QStringLiteral("C"), 2, QStringLiteral("VZelvant"),
-                                                QStringLiteral("127.0.0.1"), QStringLiteral("NET")}),
-                              Variant(), Variant()};
-    if (connection->appServer().invoke(QStringLiteral("ProgramLogin"), args).toInt() != 0)
-        fail(args[2].toString());
-    return connection;
 }
 
 std::unique_ptr<SClientDataSet> designations(SDCOMConnection& connection)
@@ -178,42 +136,23 @@ Timing measure(SDCOMConnection& connection)
     return {median(opens), median(posts)};
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("VORLIX_LIB_DIR", VX_LIB_DIR);
     QCoreApplication application(argc, argv);
-    QTemporaryDir dir;
-    const QString database = dir.filePath(QStringLiteral("banco.sqlite"));
-    const QString registryFile = dir.filePath(QStringLiteral("classes.ini"));
-    ClassRegistry registry(registryFile);
+    BenchServer server;
     try {
-        prepareDatabase(database);
+        prepareDatabase(server.databasePath());
         std::vector<double> references;
         for (int i = 0; i < Opens; ++i)
-            references.push_back(sqliteOpenMs(database));
+            references.push_back(sqliteOpenMs(server.databasePath()));
         const double reference = median(references);
 
-        registry.registerClass(ProgId, Clsid, ServerEndpoint::parse(QStringLiteral("inproc:") + database));
-        const Timing inProcess = measure(*signedOn(registryFile));
-
-        const quint16 port = freePort();
-        QProcess daemon;
-        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-        daemon.start(QStringLiteral(VX_APPSERVER),
-                     {QStringLiteral("--db"), database, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
-        registry.registerClass(ProgId, Clsid, ServerEndpoint::parse(QStringLiteral("tcp://127.0.0.1:%1").arg(port)));
-        const Timing tcp = measure(*signedOn(registryFile));
-        daemon.terminate();
-        daemon.waitForFinished(5000);
+        server.serveInProcess();
+        const Timing inProcess = measure(*server.signOn(2));
+        server.serveOverTcp();
+        const Timing tcp = measure(*server.signOn(2));
 
         std::printf("sqlite3 reading %d designations: %.1f ms\n", Rows, reference);
         std::printf("open in-process: %.1f ms, ratio %.2f (target <= %.1f)\n", inProcess.openMs,

@@ -3,24 +3,18 @@
 // the server library loaded into this process and on a vorlix-appserver over loopback TCP, and
 // prints the server requests of one post and the median time against the targets.
 
+#include "BenchServer.h"
+
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
 #include "module/IFrmZelvant.h"
 #include "module/TDtmZelvant.h"
 #include "platform/core/Exceptions.h"
-#include "platform/remote/ClassRegistry.h"
 #include "platform/ui/Application.h"
 #include "server/engine/Engine.h"
-#include "server/seed/Seeder.h"
-#include "server/session/Credentials.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
-#include <QThread>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,9 +22,6 @@ namespace {
 constexpr int Posts = 100;
 constexpr double InProcessPostMs = 5.0;
 constexpr double TcpPostMs = 15.0;
-const QString Secret = QStringLiteral("clave-del-banco-de-pruebas");
-const QString ProgId = QStringLiteral("VZelvant.VZelvantDmr");
-const ClassId Clsid = ClassId::fromString(QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}"));
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -84,47 +75,14 @@ public:
 void prepareDatabase(const QString& path)
 {
     Engine engine(path);
-    engine.createSchema();
-    Seeder(engine).seed();
-    Credentials(engine).setPassword(QStringLiteral("ADMIN"), Secret, 1000);
+    BenchServer::seed(engine);
     engine.execute(QStringLiteral("UPDATE AC_PLANT SET COD_EMPL = NULL WHERE RMT_PLAN = 102"), {});
-}
-
-std::unique_ptr<SDCOMConnection> signedOn(const QString& registryFile)
-{
-    auto connection = std::make_unique<SDCOMConnection>();
-    connection->setObjectName(QStringLiteral("DCOMCnction"));
-    connection->setClassRegistryFile(registryFile);
-    connection->setServerName(ProgId);
-    // The daemon may still be starting.
-    for (int attempt = 0; !connection->connected(); ++attempt) {
-        try {
-            connection->open();
-        } catch (const Exception& error) {
-            if (attempt == 200)
-                fail(error.message());
-            QThread::msleep(25);
-        }
-    }
-    std::vector<Variant> args{Variant::arrayOf({QStringLiteral("inicio"), QStringLiteral("ADMIN"), Secret,
-                                                QStringLiteral("C"), 1, QStringLiteral("VZelvant"),
-                                                QStringLiteral("127.0.0.1"), QStringLiteral("NET")}),
-                              Variant(), Variant()};
-    if (connection->appServer().invoke(QStringLiteral("ProgramLogin"), args).toInt() != 0)
-        fail(args[2].toString());
-    return connection;
 }
 
 struct Timing {
     int requests = 0;
     double postMs = 0;
 };
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // Each post records a new act of possession, so that every one writes a labour location too.
 Timing measure(SDCOMConnection& connection)
@@ -158,37 +116,18 @@ Timing measure(SDCOMConnection& connection)
     return timing;
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("VORLIX_LIB_DIR", VX_LIB_DIR);
     QCoreApplication application(argc, argv);
-    QTemporaryDir dir;
-    const QString database = dir.filePath(QStringLiteral("banco.sqlite"));
-    const QString registryFile = dir.filePath(QStringLiteral("classes.ini"));
-    ClassRegistry registry(registryFile);
+    BenchServer server;
     try {
-        prepareDatabase(database);
-        registry.registerClass(ProgId, Clsid, ServerEndpoint::parse(QStringLiteral("inproc:") + database));
-        const Timing inProcess = measure(*signedOn(registryFile));
-
-        const quint16 port = freePort();
-        QProcess daemon;
-        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-        daemon.start(QStringLiteral(VX_APPSERVER),
-                     {QStringLiteral("--db"), database, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
-        registry.registerClass(ProgId, Clsid, ServerEndpoint::parse(QStringLiteral("tcp://127.0.0.1:%1").arg(port)));
-        const Timing tcp = measure(*signedOn(registryFile));
-        daemon.terminate();
-        daemon.waitForFinished(5000);
+        prepareDatabase(server.databasePath());
+        server.serveInProcess();
+        const Timing inProcess = measure(*server.signOn(1));
+        server.serveOverTcp();
+        const Timing tcp = measure(*server.signOn(1));
 
         std::printf("post of a designation in possession, in-process: %d server requests, %.2f ms median of %d "
                     "(target <= %.1f ms)\n",

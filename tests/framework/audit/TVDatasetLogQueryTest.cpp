@@ -1,6 +1,7 @@
+#include "FailureOf.h"
+
 #include "framework/data/SQuery.h"
 #include "framework/data/TVDatasetLog.h"
-#include "platform/core/Exceptions.h"
 #include "server/engine/Engine.h"
 #include "tests/server/support/QStringPrinter.h"
 #include "tests/support/TempDir.h"
@@ -81,16 +82,6 @@ protected:
     std::unique_ptr<DataSet> query;
     TVDatasetLog log;
 };
-
-QString failureOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(sin error)");
-}
 
 TEST_F(TVDatasetLogQueryTest, AnEditIsLoggedWithTheKeyFoundAsASubstring)
 {

@@ -1,3 +1,5 @@
+#include "FailureOf.h"
+
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/TVDatasetLog.h"
 #include "platform/core/Exceptions.h"
@@ -93,16 +95,6 @@ protected:
     TVDatasetLog log;
 };
 VX_ENGINE_TEST_SUITE(TVDatasetLogTest);
-
-QString failureOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(sin error)");
-}
 
 TEST_P(TVDatasetLogTest, AnEditedRecordLeavesOneRowWithItsEightColumns)
 {

@@ -12,10 +12,7 @@ class ChangeLogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        server.addProvider(QStringLiteral("Empleados"), MemoryServer::employees());
-        employees.setProviderName(QStringLiteral("Empleados"));
-        employees.setRemoteServer(&server);
-        employees.open();
+        server.openEmployees(employees);
     }
 
     Field& field(const char* name) { return employees.fieldByName(QLatin1String(name)); }

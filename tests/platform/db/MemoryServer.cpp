@@ -1,6 +1,7 @@
 #include "MemoryServer.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/ClientDataSet.h"
 
 #include <algorithm>
 
@@ -21,6 +22,14 @@ MemoryServer::Table MemoryServer::employees()
         {Variant(qint16(2)), Variant(10), Variant(QStringLiteral("Beatriz")), Variant::null(), Variant(DateTime::encodeDate(2019, 6, 1))},
     };
     return table;
+}
+
+void MemoryServer::openEmployees(ClientDataSet& dataSet)
+{
+    addProvider(QStringLiteral("Empleados"), employees());
+    dataSet.setProviderName(QStringLiteral("Empleados"));
+    dataSet.setRemoteServer(this);
+    dataSet.open();
 }
 
 void MemoryServer::refuseRows(std::vector<int> rows, QString message)

@@ -4,6 +4,8 @@
 
 #include <map>
 
+class ClientDataSet;
+
 // A provider over rows kept in memory, for the dataset tests only. Applies resolve rows by key and
 // refuse a change whose original values no longer match, as the real server does.
 class MemoryServer : public RemoteServer {
@@ -16,6 +18,8 @@ public:
 
     // Provider "Empleados": table EMPLEADOS keyed on COD_EMPR + COD_EMPL, three rows.
     static Table employees();
+    // Serves employees() as provider "Empleados" and opens dataSet on it.
+    void openEmployees(ClientDataSet& dataSet);
 
     void addProvider(const QString& provider, Table table) { tables_[provider] = std::move(table); }
     Table& table(const QString& provider) { return tables_.at(provider); }

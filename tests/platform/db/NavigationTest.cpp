@@ -10,10 +10,7 @@ class NavigationTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        server.addProvider(QStringLiteral("Empleados"), MemoryServer::employees());
-        employees.setProviderName(QStringLiteral("Empleados"));
-        employees.setRemoteServer(&server);
-        employees.open();
+        server.openEmployees(employees);
     }
 
     QString name() { return employees.fieldByName(QStringLiteral("NOM_EMPL")).asString(); }
