@@ -2,7 +2,7 @@
 // keeping the same rows as plain vectors of variants, measured in the same run.
 
 #include "platform/db/ClientDataSet.h"
-#include "platform/remote/PacketCodec.h"
+#include "platform/packet/PacketCodec.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
-#include "platform/remote/FieldType.h"
+#include "platform/packet/FieldType.h"
 
 #include <QHash>
 #include <QObject>

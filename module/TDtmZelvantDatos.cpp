@@ -3,7 +3,7 @@
 #include "framework/data/SClientDataSet.h"
 #include "module/IFrmZelvant.h"
 #include "platform/core/Exceptions.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/RemoteServer.h"
 #include "platform/ui/Application.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/ReconcileAction.h"
 #include "platform/db/RecordStore.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/RemoteServer.h"
 
 #include <optional>
 

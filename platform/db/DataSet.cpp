@@ -2,7 +2,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/ScopeExit.h"
-#include "platform/remote/RecordFormat.h"
+#include "platform/packet/RecordFormat.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/ScopeExit.h"
-#include "platform/remote/RecordFormat.h"
+#include "platform/packet/RecordFormat.h"
 
 #include <array>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "platform/core/Variant.h"
 #include "platform/db/FieldKind.h"
-#include "platform/remote/FieldType.h"
-#include "platform/remote/PacketField.h"
+#include "platform/packet/FieldType.h"
+#include "platform/packet/PacketField.h"
 
 #include <QPointer>
 #include <QString>

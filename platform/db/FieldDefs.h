@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/PacketField.h"
+#include "platform/packet/PacketField.h"
 
 #include <vector>
 

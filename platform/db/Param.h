@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteParam.h"
+#include "platform/packet/RemoteParam.h"
 
 // One parameter of a statement. A parameter never assigned is Null, which binds SQL NULL. The typed
 // setters also set the data type, as the original platform does; assigning a variant sets it only

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Exceptions.h"
-#include "platform/remote/DeltaRow.h"
-#include "platform/remote/PacketField.h"
+#include "platform/packet/DeltaRow.h"
+#include "platform/packet/PacketField.h"
 
 #include <vector>
 

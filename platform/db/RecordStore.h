@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/UpdateStatus.h"
-#include "platform/remote/PackedRow.h"
+#include "platform/packet/PackedRow.h"
 
 #include <vector>
 

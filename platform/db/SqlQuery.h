@@ -3,7 +3,7 @@
 #include "platform/core/StringList.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
-#include "platform/remote/RecordFormat.h"
+#include "platform/packet/RecordFormat.h"
 
 #include <QSqlDatabase>
 #include <QString>

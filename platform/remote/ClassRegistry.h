@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/packet/ServerEndpoint.h"
 #include "platform/remote/ClassId.h"
-#include "platform/remote/ServerEndpoint.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/RemoteServer.h"
 #include "platform/system/Library.h"
 
 #include <QString>

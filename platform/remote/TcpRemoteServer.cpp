@@ -1,7 +1,7 @@
 #include "platform/remote/TcpRemoteServer.h"
 
-#include "platform/remote/EProtocolError.h"
-#include "platform/remote/WireProtocol.h"
+#include "platform/packet/EProtocolError.h"
+#include "platform/packet/WireProtocol.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>

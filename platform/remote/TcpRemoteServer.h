@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/remote/FrameBuffer.h"
-#include "platform/remote/RemoteServer.h"
-#include "platform/remote/ServerEndpoint.h"
+#include "platform/packet/FrameBuffer.h"
+#include "platform/packet/RemoteServer.h"
+#include "platform/packet/ServerEndpoint.h"
 
 #include <memory>
 

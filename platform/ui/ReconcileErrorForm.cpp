@@ -3,7 +3,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/ReconcileError.h"
 #include "platform/db/ReconcileErrorHandler.h"
-#include "platform/remote/RecordFormat.h"
+#include "platform/packet/RecordFormat.h"
 #include "platform/ui/EventGuard.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/remote/ApplyResult.h"
-#include "platform/remote/Delta.h"
+#include "platform/packet/ApplyResult.h"
+#include "platform/packet/Delta.h"
 #include "server/engine/SchemaTable.h"
 #include "server/engine/SessionContext.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/engine/ColumnType.h"
-#include "platform/remote/FieldType.h"
+#include "platform/packet/FieldType.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
-#include "platform/remote/FieldType.h"
+#include "platform/packet/FieldType.h"
 
 #include <QString>
 #include <QVariant>

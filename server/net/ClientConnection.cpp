@@ -1,7 +1,7 @@
 #include "server/net/ClientConnection.h"
 
-#include "platform/remote/EProtocolError.h"
-#include "platform/remote/WireProtocol.h"
+#include "platform/packet/EProtocolError.h"
+#include "platform/packet/WireProtocol.h"
 
 #include <QSslSocket>
 #include <limits>

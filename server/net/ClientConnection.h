@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/remote/FrameBuffer.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/FrameBuffer.h"
+#include "platform/packet/RemoteServer.h"
 
 #include <QObject>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "server/net/TcpServer.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/remote/ServerEndpoint.h"
+#include "platform/packet/ServerEndpoint.h"
 
 #include <QFile>
 #include <QSslKey>

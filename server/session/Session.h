@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/RemoteServer.h"
 #include "server/engine/SessionContext.h"
 #include "server/session/SalaryNews.h"
 #include "server/session/SignOn.h"

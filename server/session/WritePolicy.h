@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/remote/Delta.h"
-#include "platform/remote/UpdateKind.h"
+#include "platform/packet/Delta.h"
+#include "platform/packet/UpdateKind.h"
 
 #include <QString>
 

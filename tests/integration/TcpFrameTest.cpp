@@ -1,6 +1,6 @@
 #include "tests/integration/ClientServerFixture.h"
 
-#include "platform/remote/FrameBuffer.h"
+#include "platform/packet/FrameBuffer.h"
 
 #include <QTcpSocket>
 

@@ -1,7 +1,7 @@
-#include "platform/remote/EProtocolError.h"
+#include "platform/packet/EProtocolError.h"
+#include "platform/packet/WireProtocol.h"
 #include "platform/remote/TcpRemoteServer.h"
-#include "platform/remote/WireProtocol.h"
-#include "tests/platform/remote/FakeRemoteServer.h"
+#include "tests/platform/packet/FakeRemoteServer.h"
 #include "tests/server/support/ServerThread.h"
 
 #include <QCborArray>

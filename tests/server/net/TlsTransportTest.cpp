@@ -1,5 +1,5 @@
 #include "platform/remote/TcpRemoteServer.h"
-#include "tests/platform/remote/FakeRemoteServer.h"
+#include "tests/platform/packet/FakeRemoteServer.h"
 #include "tests/server/support/ServerThread.h"
 #include "tests/server/net/TestCertificates.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/RemoteServer.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "tests/platform/remote/FakeRemoteServer.h"
+#include "tests/platform/packet/FakeRemoteServer.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/remote/PackedRow.h"
+#include "platform/packet/PackedRow.h"
 
 #include <cstring>
 

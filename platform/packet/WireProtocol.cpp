@@ -1,8 +1,8 @@
-#include "platform/remote/WireProtocol.h"
+#include "platform/packet/WireProtocol.h"
 
-#include "platform/remote/EProtocolError.h"
-#include "platform/remote/PacketCodec.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/packet/EProtocolError.h"
+#include "platform/packet/PacketCodec.h"
+#include "platform/packet/RemoteServer.h"
 
 #include <QCborArray>
 #include <QCborMap>

@@ -1,4 +1,4 @@
-#include "platform/remote/RecordFormat.h"
+#include "platform/packet/RecordFormat.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Variant.h"
-#include "platform/remote/FieldType.h"
-#include "platform/remote/PackedRow.h"
+#include "platform/packet/FieldType.h"
+#include "platform/packet/PackedRow.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/remote/DataPacket.h"
+#include "platform/packet/DataPacket.h"
 
 #include "platform/core/Exceptions.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/remote/ApplyResult.h"
-#include "platform/remote/DataPacket.h"
-#include "platform/remote/Delta.h"
-#include "platform/remote/RemoteParam.h"
+#include "platform/packet/ApplyResult.h"
+#include "platform/packet/DataPacket.h"
+#include "platform/packet/Delta.h"
+#include "platform/packet/RemoteParam.h"
 
 #include <QByteArray>
 #include <QCborValue>

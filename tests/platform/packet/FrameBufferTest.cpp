@@ -1,6 +1,6 @@
-#include "platform/remote/FrameBuffer.h"
+#include "platform/packet/FrameBuffer.h"
 
-#include "platform/remote/EProtocolError.h"
+#include "platform/packet/EProtocolError.h"
 
 #include <QList>
 #include <gtest/gtest.h>

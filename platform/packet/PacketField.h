@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/FieldType.h"
+#include "platform/packet/FieldType.h"
 
 #include <QString>
 

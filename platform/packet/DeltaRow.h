@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
-#include "platform/remote/UpdateKind.h"
+#include "platform/packet/UpdateKind.h"
 
 #include <vector>
 

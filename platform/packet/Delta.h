@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/remote/DeltaRow.h"
-#include "platform/remote/PacketField.h"
+#include "platform/packet/DeltaRow.h"
+#include "platform/packet/PacketField.h"
 
 #include <QString>
 #include <vector>

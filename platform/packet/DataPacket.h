@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/remote/PacketField.h"
-#include "platform/remote/RecordFormat.h"
+#include "platform/packet/PacketField.h"
+#include "platform/packet/RecordFormat.h"
 
 #include <QStringList>
 #include <vector>

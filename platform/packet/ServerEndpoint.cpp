@@ -1,4 +1,4 @@
-#include "platform/remote/ServerEndpoint.h"
+#include "platform/packet/ServerEndpoint.h"
 
 #include "platform/core/Exceptions.h"
 

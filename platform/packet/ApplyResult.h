@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/UpdateError.h"
+#include "platform/packet/UpdateError.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/remote/PacketCodec.h"
+#include "platform/packet/PacketCodec.h"
 
 #include "platform/core/Exceptions.h"
 

@@ -1,7 +1,7 @@
-#include "platform/remote/WireProtocol.h"
+#include "platform/packet/WireProtocol.h"
 
-#include "platform/remote/EProtocolError.h"
-#include "tests/platform/remote/FakeRemoteServer.h"
+#include "platform/packet/EProtocolError.h"
+#include "tests/platform/packet/FakeRemoteServer.h"
 
 #include <QCborArray>
 #include <QCborMap>
