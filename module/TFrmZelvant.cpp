@@ -2,8 +2,8 @@
 
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDataSource.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
 #include "lookup/TVXDBQbe.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "module/TDtmZelvant.h"
 #include "platform/ui/Component.h"
 #include "services/TVNotas.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 #include "ui_TFrmZelvant.h"
 
 #include <QPointer>

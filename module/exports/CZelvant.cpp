@@ -1,6 +1,6 @@
 #include "module/exports/CZelvant.h"
 
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "module/TCaptura.h"
 #include "module/TDtmZelvant.h"
 #include "module/TFrmFecha.h"

@@ -1,7 +1,7 @@
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "module/TCaptura.h"
 #include "module/TDtmZelvant.h"
 #include "module/TFrmFecha.h"

@@ -1,6 +1,6 @@
-#include "framework/master/TFrmCliAncestro.h"
+#include "master/TFrmCliAncestro.h"
 
-#include "framework/master/TVDatasetToExportList.h"
+#include "master/TVDatasetToExportList.h"
 #include "platform/core/Text.h"
 #include "platform/remote/Connection.h"
 #include "platform/ui/Application.h"

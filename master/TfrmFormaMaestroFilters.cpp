@@ -1,4 +1,4 @@
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 
 #include "framework/data/SClientDataSet.h"
 #include "lookup/QbeStatement.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/data/SClientDataSet.h"
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "server/engine/Engine.h"

@@ -1,6 +1,6 @@
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuitePaths.h"
 #include "platform/core/Text.h"

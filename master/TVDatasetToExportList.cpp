@@ -1,4 +1,4 @@
-#include "framework/master/TVDatasetToExportList.h"
+#include "master/TVDatasetToExportList.h"
 
 #include "platform/core/Text.h"
 

@@ -1,8 +1,8 @@
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuitePaths.h"
 #include "platform/system/Launcher.h"
-#include "tests/framework/master/MasterFormFixture.h"
+#include "tests/master/MasterFormFixture.h"
 
 #include <QDir>
 #include <QFile>

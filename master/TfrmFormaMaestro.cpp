@@ -1,10 +1,10 @@
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/EventGuard.h"

@@ -1,7 +1,7 @@
 // The "?" menu's help command: the program's help file named in the suite's program catalogue, or
 // the fallback page when the catalogue names none.
-#include "framework/master/TfrmFormaMaestro.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 
 #include "framework/data/SClientDataSet.h"
 

@@ -2,12 +2,12 @@
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
 #include "lookup/TVXDBQbe.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/NavButton.h"
-#include "tests/framework/master/MasterFormFixture.h"
+#include "tests/master/MasterFormFixture.h"
 #include "tests/support/TestTaskAdministrator.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "tests/framework/master/MasterFormFixture.h"
+#include "tests/master/MasterFormFixture.h"
 
 #include "framework/data/SDataSource.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/remote/ClassRegistry.h"
 #include "server/seed/Seeder.h"

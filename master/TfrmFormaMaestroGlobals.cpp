@@ -1,6 +1,6 @@
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 
 QString gStConexion;
 QString gStValorInicio;

@@ -1,11 +1,11 @@
 #include "framework/controls/TVNavegador.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
 #include "lookup/TVQBE.h"
 #include "lookup/TVXDBQbe.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScriptedModalRunner.h"
-#include "tests/framework/master/MasterFormFixture.h"
+#include "tests/master/MasterFormFixture.h"
 
 #include <QCheckBox>
 #include <QTableWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/master/TArregloCampos.h"
-#include "framework/master/TEntradaBeforePost.h"
-#include "framework/master/TFrmCliAncestro.h"
+#include "master/TArregloCampos.h"
+#include "master/TEntradaBeforePost.h"
+#include "master/TFrmCliAncestro.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/ui/CloseAction.h"

@@ -1,4 +1,4 @@
-#include "framework/master/TVDatasetToExportItem.h"
+#include "master/TVDatasetToExportItem.h"
 
 #include "platform/core/Text.h"
 

@@ -1,11 +1,11 @@
-#include "framework/master/TfrmFormaMaestro.h"
+#include "master/TfrmFormaMaestro.h"
 
 #include "platform/ui/Component.h"
 
 #include "framework/controls/TVNavegador.h"
 #include "framework/data/SDataSource.h"
-#include "framework/master/TDerechosUsuario.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TDerechosUsuario.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Dialogs.h"

@@ -1,10 +1,10 @@
 #include "framework/data/SDCOMConnection.h"
-#include "framework/master/TFrmCliAncestro.h"
-#include "framework/master/TVDatasetToExportList.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
+#include "master/TFrmCliAncestro.h"
+#include "master/TVDatasetToExportList.h"
+#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/ScriptedModalRunner.h"
-#include "tests/framework/master/MasterFormFixture.h"
+#include "tests/master/MasterFormFixture.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

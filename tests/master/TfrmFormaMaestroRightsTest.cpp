@@ -1,7 +1,7 @@
 #include "framework/controls/TVNavegador.h"
 #include "framework/data/SDataSource.h"
-#include "framework/master/TfrmFormaMaestroGlobals.h"
-#include "tests/framework/master/MasterFormFixture.h"
+#include "master/TfrmFormaMaestroGlobals.h"
+#include "tests/master/MasterFormFixture.h"
 
 namespace {
 

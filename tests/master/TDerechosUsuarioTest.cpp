@@ -1,4 +1,4 @@
-#include "framework/master/TDerechosUsuario.h"
+#include "master/TDerechosUsuario.h"
 #include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/master/TVDatasetToExportItem.h"
+#include "master/TVDatasetToExportItem.h"
 
 #include <QStringList>
 #include <memory>
