@@ -161,7 +161,7 @@ TEST_F(CompaniesTest, AQueryShowsTheDemoCompanysRecordsInTheGrid)
     EXPECT_TRUE(responder->prompts().isEmpty()) << promptTexts().join(u'|').toStdString();
     EXPECT_EQ(designations.recordCount(), 6);
     EXPECT_EQ(form->DBGFrm->model()->rowCount(), 6);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("/tmp/vx-master-query.png")));
+    EXPECT_TRUE(form->grab().save(root.file(QStringLiteral("master-query.png"))));
 }
 
 // The contract filters and states join the contracts table; with the contract number among the

@@ -23,8 +23,8 @@ public:
     QSet<QString> readOnlyTables;
 };
 
-// Every engine test runs on SQLite and, when VX_TEST_PGURL names a PostgreSQL server, on a fresh
-// database of that server.
+// Every engine test runs on SQLite and on a fresh database of the PostgreSQL server VX_TEST_PGURL
+// names; without one, the PostgreSQL cases skip themselves.
 class EngineTest : public ::testing::TestWithParam<SqlEngine> {
 protected:
     void SetUp() override;

@@ -66,10 +66,12 @@ void TestDatabase::runOnPostgres(const QString& statement) const
 
 std::vector<SqlEngine> TestDatabase::testedEngines()
 {
-    std::vector<SqlEngine> engines = {SqlEngine::Sqlite};
-    if (!pgUrl().isEmpty())
-        engines.push_back(SqlEngine::Postgres);
-    return engines;
+    return {SqlEngine::Sqlite, SqlEngine::Postgres};
+}
+
+bool TestDatabase::available(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite || !pgUrl().isEmpty();
 }
 
 QString TestDatabase::engineName(SqlEngine engine)

@@ -20,8 +20,12 @@ public:
     // For statements the engine cannot prepare, such as DDL outside the schema; PostgreSQL only.
     void runOnPostgres(const QString& statement) const;
 
-    // SQLite always; PostgreSQL as well when VX_TEST_PGURL is set.
+    // Both engines, whatever the environment holds when the cases are listed.
     static std::vector<SqlEngine> testedEngines();
+    // SQLite always; PostgreSQL when VX_TEST_PGURL names a server as the case runs. A case on an
+    // engine that is not available skips itself.
+    static bool available(SqlEngine engine);
+    static constexpr const char* Unavailable = "VX_TEST_PGURL does not name a PostgreSQL server";
     static QString engineName(SqlEngine engine);
 
 private:
