@@ -1,5 +1,6 @@
 #include "host/HostOptions.h"
 
+#include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/IniFile.h"
 
@@ -15,6 +16,8 @@ const QString SignOnKeyVariable = QStringLiteral("VX_SIGNON_KEY");
 
 const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Archivo INI con los parámetros de carga ([Carga] Parametro1 a Parametro9)."), QStringLiteral("archivo"));
 const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("Guarda una imagen PNG de la ventana tras el arranque y termina."), QStringLiteral("archivo"));
+const QCommandLineOption handOffOption(QStringLiteral("hand-off"), QStringLiteral("Deja en el registro el lanzamiento del programa, como el administrador de tareas, y termina."), QStringLiteral("programa"));
+const QCommandLineOption launchNumberOption(QStringLiteral("launch-number"), QStringLiteral("Número de lanzamiento que lleva la cadena de derechos (con --hand-off)."), QStringLiteral("número"));
 
 // The options that stand for one load parameter each; parameters 1 and 6 have none.
 const std::vector<std::pair<int, QCommandLineOption>>& parameterOptions()
@@ -39,6 +42,8 @@ void addOptions(QCommandLineParser& parser)
     for (const auto& [number, option] : parameterOptions())
         parser.addOption(option);
     parser.addOption(screenshotOption);
+    parser.addOption(handOffOption);
+    parser.addOption(launchNumberOption);
 }
 
 QString parameterKey(int number)
@@ -67,6 +72,8 @@ HostOptions HostOptions::parse(const QStringList& arguments)
     if (signOnKey.isEmpty())
         signOnKey = qEnvironmentVariable(qPrintable(SignOnKeyVariable));
     options.screenshotFile_ = parser.value(screenshotOption);
+    if (parser.isSet(handOffOption) || parser.isSet(launchNumberOption))
+        options.readHandOff(parser.value(handOffOption), parser.value(launchNumberOption));
     return options;
 }
 
@@ -84,4 +91,14 @@ void HostOptions::readSettings(const QString& fileName)
     const IniFile settings(fileName);
     for (int number = 1; number <= ParameterCount; ++number)
         parameters_[number - 1] = settings.readString(LoadSection, parameterKey(number), QString());
+}
+
+void HostOptions::readHandOff(const QString& program, const QString& number)
+{
+    int value = 0;
+    if (program.isEmpty() || !tryStrToInt(number, value) || value < 0)
+        throw Exception(QStringLiteral("--hand-off necesita el programa y --launch-number un número de lanzamiento\n\n") +
+                        usage());
+    handOffProgram_ = program;
+    launchNumber_ = qint32(value);
 }

@@ -2,12 +2,14 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLibrary.h"
 #include "platform/core/Exceptions.h"
+#include "platform/system/TaskAdministrator.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -58,15 +60,25 @@ int run(QApplication& application, const HostOptions& options)
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    application.setApplicationName(QStringLiteral("vorlix-host"));
     try {
-        const HostOptions options = HostOptions::parse(application.arguments());
-        if (options.helpRequested()) {
-            say(HostOptions::usage());
+        // The command line is read under an application object that needs no display, so that help,
+        // the hand-off and a wrong command line answer where no display can be opened.
+        std::optional<HostOptions> options;
+        {
+            QCoreApplication commandLine(argc, argv);
+            options = HostOptions::parse(commandLine.arguments());
+            if (options->helpRequested()) {
+                say(HostOptions::usage());
+                return 0;
+            }
+        }
+        if (!options->handOffProgram().isEmpty()) {
+            TaskAdministrator::handOffLaunch(options->handOffProgram(), options->launchNumber(), 0);
             return 0;
         }
-        return run(application, options);
+        QApplication application(argc, argv);
+        application.setApplicationName(QStringLiteral("vorlix-host"));
+        return run(application, *options);
     } catch (const Exception& error) {
         say(error.message());
     } catch (const std::exception& error) {

@@ -27,12 +27,12 @@
 
 namespace {
 
-const QString ClaveVorlix = QStringLiteral("\\SOFTWARE\\VORLIX");
+const QString ClaveVorlix = QLatin1String(TaskAdministrator::SuiteKey);
 constexpr quint32 WM_USER = TaskAdministrator::WM_USER;
 
 QString claveLanzamiento()
 {
-    return ClaveVorlix + u'\\' + gStPrograma;
+    return TaskAdministrator::launchKey(gStPrograma);
 }
 
 // The components of a class, by the class name the suite tests (every component owned by the form).
@@ -262,10 +262,10 @@ bool TfrmFormaMaestro::ComprobarNumeroLanzamiento()
     Registry registro;
     if (!registro.openKey(claveLanzamiento(), false))
         return false;
-    const bool aceptado = registro.readInteger(QStringLiteral("HANDLE")) == strToInt(numero);
+    const bool aceptado = registro.readInteger(QLatin1String(TaskAdministrator::LaunchNumberValue)) == strToInt(numero);
     if (aceptado) {
         Registry admon;
-        gInHandleAdmon = admon.openKey(claveLanzamiento(), false) ? admon.readInteger(QStringLiteral("ADMON")) : 0;
+        gInHandleAdmon = admon.openKey(claveLanzamiento(), false) ? admon.readInteger(QLatin1String(TaskAdministrator::WindowValue)) : 0;
     }
     return aceptado;
 }

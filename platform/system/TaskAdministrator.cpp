@@ -1,11 +1,27 @@
 #include "platform/system/TaskAdministrator.h"
 
+#include "platform/core/Exceptions.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SuitePaths.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalSocket>
+
+QString TaskAdministrator::launchKey(const QString& program)
+{
+    return QLatin1String(SuiteKey) + u'\\' + program;
+}
+
+void TaskAdministrator::handOffLaunch(const QString& program, qint32 launchNumber, qint32 window)
+{
+    Registry registry;
+    if (program.isEmpty() || !registry.openKey(launchKey(program), true))
+        throw ERegistryException(QStringLiteral("No se pudo crear la clave de lanzamiento de '%1'").arg(program));
+    registry.writeInteger(QLatin1String(LaunchNumberValue), launchNumber);
+    registry.writeInteger(QLatin1String(WindowValue), window);
+}
 
 QString TaskAdministrator::socketName(const QString& windowClass)
 {

@@ -19,6 +19,16 @@ public:
 
     enum class Request : quint8 { Find = 0, Message = 1 };
 
+    // Where the administrator leaves the launch hand-off of a program before starting it: under the
+    // suite's registry key, the launch number the program's rights string carries and the
+    // administrator's own window.
+    static constexpr const char* SuiteKey = "\\SOFTWARE\\VORLIX";
+    static constexpr const char* LaunchNumberValue = "HANDLE";
+    static constexpr const char* WindowValue = "ADMON";
+    static QString launchKey(const QString& program);
+    // Writes the hand-off as the administrator does; window 0 when no administrator runs.
+    static void handOffLaunch(const QString& program, qint32 launchNumber, qint32 window);
+
     // <root>/run/<windowClass>.
     static QString socketName(const QString& windowClass = QLatin1String(WindowClass));
     // The administrator's window, 0 when none is running.

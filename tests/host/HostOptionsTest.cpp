@@ -59,12 +59,26 @@ TEST_F(HostOptionsTest, TheSignOnKeyComesFromTheFileElseFromTheEnvironment)
     }
 }
 
+TEST_F(HostOptionsTest, TheHandOffTakesAProgramAndItsLaunchNumber)
+{
+    const HostOptions options = parse({QStringLiteral("--hand-off"), QStringLiteral("VZelvant"),
+                                       QStringLiteral("--launch-number"), QStringLiteral("4711")});
+    EXPECT_EQ(options.handOffProgram(), QStringLiteral("VZelvant"));
+    EXPECT_EQ(options.launchNumber(), 4711);
+    EXPECT_TRUE(parse({}).handOffProgram().isEmpty());
+}
+
 TEST_F(HostOptionsTest, RefusesWhatDoesNotHoldTogether)
 {
     const QStringList cases[] = {{QStringLiteral("--settings"), dir.file(QStringLiteral("falta.ini"))},
                                  {QStringLiteral("--signon-key"), QStringLiteral("x")},
                                  {QStringLiteral("--user")},
-                                 {QStringLiteral("suelto")}};
+                                 {QStringLiteral("suelto")},
+                                 {QStringLiteral("--hand-off"), QStringLiteral("VZelvant")},
+                                 {QStringLiteral("--launch-number"), QStringLiteral("4711")},
+                                 {QStringLiteral("--hand-off"), QStringLiteral("VZelvant"), QStringLiteral("--launch-number"), QStringLiteral("cinco")},
+                                 {QStringLiteral("--hand-off"), QStringLiteral("VZelvant"), QStringLiteral("--launch-number"), QStringLiteral("-3")},
+                                 {QStringLiteral("--hand-off"), QString(), QStringLiteral("--launch-number"), QStringLiteral("4711")}};
     for (const QStringList& arguments : cases)
         EXPECT_THROW(parse(arguments), Exception) << qPrintable(arguments.join(u' '));
 }

@@ -1,3 +1,4 @@
+#include "platform/core/Registry.h"
 #include "tests/module/DemoSuiteRoot.h"
 
 #include <QFile>
@@ -18,10 +19,17 @@ protected:
         file.write("[Carga]\nParametro2=NET\nParametro5=ADMIN\nParametro7=1CSSSSSSSSS\nParametro9=1.0;2024-06-01\n");
     }
 
-    int run(const QStringList& arguments, const QString& signOnKey)
+    enum class Display { Offscreen, None };
+
+    int run(const QStringList& arguments, const QString& signOnKey, Display display = Display::Offscreen)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (display == Display::Offscreen)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        else
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("VX_SIGNON_KEY"), signOnKey);
         QProcess host;
         host.setProcessEnvironment(environment);
@@ -58,6 +66,23 @@ TEST_F(VorlixHostTest, RefusesACommandLineThatDoesNotHoldTogether)
         EXPECT_EQ(run(arguments, DemoSuiteRoot::Secret), 1) << qPrintable(arguments.join(u' '));
         EXPECT_FALSE(QFile::exists(screenshot));
     }
+}
+
+// The command line is read before anything needs a display: help, the launch hand-off and a wrong
+// command line all answer where no display can be opened.
+TEST_F(VorlixHostTest, AnswersWithoutADisplayWhenNoWindowIsAsked)
+{
+    ASSERT_EQ(run({QStringLiteral("--help")}, QString(), Display::None), 0) << qPrintable(errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("--hand-off"))) << qPrintable(errors);
+
+    ASSERT_EQ(run({QStringLiteral("--hand-off"), QStringLiteral("VZelvant"), QStringLiteral("--launch-number"),
+                   QStringLiteral("4711")}, QString(), Display::None), 0) << qPrintable(errors);
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\VORLIX\\VZelvant"), false));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("HANDLE")), 4711);
+    EXPECT_EQ(registry.readInteger(QStringLiteral("ADMON")), 0);
+
+    EXPECT_EQ(run({QStringLiteral("suelto")}, QString(), Display::None), 1) << qPrintable(errors);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "platform/core/Exceptions.h"
+#include "platform/core/Registry.h"
 #include "platform/system/TaskAdministrator.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -45,6 +47,18 @@ TEST_F(TaskAdministratorTest, NobodyListeningAnswersAtOnce)
 TEST_F(TaskAdministratorTest, ListensUnderTheSuiteRootByWindowClass)
 {
     EXPECT_EQ(TaskAdministrator::socketName(), root.path() + QStringLiteral("/run/TFrmAdmon"));
+}
+
+// The hand-off the modules read before they start: the launch number and the administrator's window
+// under the program's key of the suite.
+TEST_F(TaskAdministratorTest, TheHandOffIsWhereTheModulesLookForIt)
+{
+    TaskAdministrator::handOffLaunch(QStringLiteral("VZelvant"), 4711, 0);
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\VORLIX\\VZELVANT"), false));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("HANDLE")), 4711);
+    EXPECT_EQ(registry.readInteger(QStringLiteral("ADMON")), 0);
+    EXPECT_THROW(TaskAdministrator::handOffLaunch(QString(), 1, 0), ERegistryException);
 }
 
 } // namespace
