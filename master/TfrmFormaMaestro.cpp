@@ -4,7 +4,7 @@
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/EventGuard.h"
@@ -20,7 +20,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
       VDtstLgFrm(new TVDatasetLog(this)),
       CdsGnEmpre(new SClientDataSet(this)),
       DtsGnEmpre(new SDataSource(this)),
-      CdsTemporal(new SClientDataSet(this))
+      CdsTemporal(new SClientDataSet(this)),
+      modulo_(TEstadoModulo::Actual())
 {
     setupUi(this);
     Component::setClassName(this, QStringLiteral("TfrmFormaMaestro"));
@@ -71,8 +72,8 @@ TfrmFormaMaestro::~TfrmFormaMaestro()
         application->setOnException({});
     }
     if (::DataSet* maestro = DatasetMaestro()) {
-        maestro->setAfterOpen(gAfterOpenGuardado);
-        maestro->setBeforeDelete(gBeforeDeleteGuardado);
+        maestro->setAfterOpen(Modulo().gAfterOpenGuardado);
+        maestro->setBeforeDelete(Modulo().gBeforeDeleteGuardado);
     }
 }
 
@@ -110,8 +111,8 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmFormaMaestro::CambiarAltura(int AHeight)
 {
-    if (gFrmWorkFlow) {
-        const int alto = gFrmWorkFlow->height();
+    if (Modulo().gFrmWorkFlow) {
+        const int alto = Modulo().gFrmWorkFlow->height();
         setMaximumHeight(AHeight + alto / 2 + alto);
     } else {
         setMaximumHeight(AHeight - 18);

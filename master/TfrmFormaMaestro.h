@@ -23,6 +23,7 @@ class Field;
 class SClientDataSet;
 class SDCOMConnection;
 class SDataSource;
+class TEstadoModulo;
 class TVDatasetLog;
 
 // The suite's master form, ancestor of every master-data screen: it signs the module on at the
@@ -32,12 +33,16 @@ class TVDatasetLog;
 //
 // The components of its definition are members under their component names; a descendant puts
 // its own controls into ScBFrm and its dataset into dtsFrm and DBQbe1 before the start-up runs.
+// The module-level variables of its unit are those of the module state current when the form was
+// created (Modulo()).
 class TfrmFormaMaestro : public TFrmCliAncestro, public Ui::TfrmFormaMaestro {
     Q_OBJECT
 
 public:
     explicit TfrmFormaMaestro(QWidget* parent = nullptr);
     ~TfrmFormaMaestro() override;
+
+    TEstadoModulo& Modulo() const { return modulo_; }
 
     // The idle text of the status panel PD.
     static const QString TextoEstado;
@@ -160,6 +165,7 @@ private:
     void OcultarBotones(NavButtonSet Botones);
     static QString TipoError(std::exception_ptr E);
 
+    TEstadoModulo& modulo_;
     bool GBoUseWorkFlowW = false;
     bool FWFRegExis = false;
     bool FExisPCasCont = false;

@@ -6,7 +6,7 @@
 #include "framework/data/SDataSource.h"
 #include "lookup/QbeLiteral.h"
 #include "lookup/TVXDBQbe.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
@@ -68,7 +68,7 @@ void TfrmFormaMaestro::LlenarComboEmpresas(const StringList& Codes, const String
 
 void TfrmFormaMaestro::SeleccionarEmpresaActual()
 {
-    int indice = cmbEmpresa->Codigos().indexOf(gStEmpresa);
+    int indice = cmbEmpresa->Codigos().indexOf(Modulo().gStEmpresa);
     if (indice < 0)
         indice = 0;
     const QString codigo = cmbEmpresa->Codigos().at(indice);
@@ -81,12 +81,13 @@ void TfrmFormaMaestro::SeleccionarEmpresaActual()
 // keeps the company predicate in the statement that the filters of the form start from.
 void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
 {
+    TEstadoModulo& modulo = Modulo();
     const QString codigo = cmbEmpresa->Codigos().at(cmbEmpresa->currentIndex());
     DBQbe1->setFCodEmpr(codigo);
     CdsGnEmpre->close();
     CdsGnEmpre->params().paramByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(qint16(strToInt(codigo)));
     CdsGnEmpre->open();
-    if (gBoFiltroInicial)
+    if (modulo.gBoFiltroInicial)
         return;
     Application* application = Application::of(this);
     if (codigo == u"0") {
@@ -95,17 +96,17 @@ void TfrmFormaMaestro::cmbEmpresaChange(QObject* /*Sender*/)
         MostrarInsertar(false);
         DBQbe1->Vquery(DBQbe1->Tag() == 0 ? QStringLiteral(" WHERE 1=0") : QStringLiteral(" AND 1=0"));
     } else {
-        gStEmpresa = codigo;
+        modulo.gStEmpresa = codigo;
         if (application)
             application->setTag(qint16(strToInt(codigo)));
         MostrarInsertar(true);
         DBQbe1->Vquery(QStringLiteral(" AND 1=0"));
-        ColorearPanelesEstado(gStEmpresaInicial != gStEmpresa ? clInfoBk : clBtnFace);
+        ColorearPanelesEstado(modulo.gStEmpresaInicial != modulo.gStEmpresa ? clInfoBk : clBtnFace);
     }
     std::vector<Variant> empresa = {Variant::arrayOf({application ? application->tag() : 0})};
     DCOMCnction->appServer().invoke(QStringLiteral("AsignaEmpresa"), empresa);
     if (auto* maestro = qobject_cast<SClientDataSet*>(DatasetMaestro()))
-        gStSqlEmpresa = maestro->commandText();
+        modulo.gStSqlEmpresa = maestro->commandText();
 }
 
 // The entry without company hides the insert button; the navigator's Tag remembers whether it was
@@ -124,14 +125,15 @@ void TfrmFormaMaestro::MostrarInsertar(bool Mostrar)
 
 void TfrmFormaMaestro::AplicarFiltroInicial()
 {
-    DBQbe1->Inicializar(gBoSoloConsulta);
+    TEstadoModulo& modulo = Modulo();
+    DBQbe1->Inicializar(modulo.gBoSoloConsulta);
     if (cmbEmpresa->count() > 0)
         cmbEmpresaChange(cmbEmpresa);
-    if (gBoFiltroInicial)
+    if (modulo.gBoFiltroInicial)
         AbrirConFiltroInicial();
     else
         AbrirGrillaAuditor();
-    gBoFiltroInicial = false;
+    modulo.gBoFiltroInicial = false;
 }
 
 // The host's filter opens the records it names, of the company the selector shows (which is the
@@ -140,11 +142,12 @@ void TfrmFormaMaestro::AplicarFiltroInicial()
 // types, so the host's text itself never reaches the statement.
 void TfrmFormaMaestro::AbrirConFiltroInicial()
 {
-    QString condicion = Text::trim(gStFiltroInicial);
+    TEstadoModulo& modulo = Modulo();
+    QString condicion = Text::trim(modulo.gStFiltroInicial);
     bool deReglas = false;
-    if (!gStFiltroInicial.isEmpty()) {
-        const QString original = gStFiltroInicial;
-        QString filtro = gStFiltroInicial;
+    if (!modulo.gStFiltroInicial.isEmpty()) {
+        const QString original = modulo.gStFiltroInicial;
+        QString filtro = modulo.gStFiltroInicial;
         if (filtro.contains(kFlujo))
             LeerFlujoDelFiltro(filtro);
         if (FWFRegExis && filtro.contains(QStringLiteral("CAS_CONT=0"))) {
@@ -217,7 +220,7 @@ void TfrmFormaMaestro::IniciarRegistroFiltrado(const QList<std::pair<QString, QS
         return;
     maestro->insert();
     if (Field* usuario = maestro->findField(QStringLiteral("ACT_USUA")))
-        usuario->setAsString(gStUsuario);
+        usuario->setAsString(Modulo().gStUsuario);
     CargarValoresCaso();
     for (const auto& [variable, valor] : Valores) {
         const QString nombre = Text::trim(variable);
@@ -236,7 +239,7 @@ void TfrmFormaMaestro::AbrirGrillaAuditor()
     ::DataSet* dataSet = DBGFrm->dataSet();
     if (dataSet && !dataSet->active())
         dataSet->open();
-    if (gBoSoloConsulta)
+    if (Modulo().gBoSoloConsulta)
         for (const QString& campo : {QStringLiteral("act_usua"), QStringLiteral("act_hora"), QStringLiteral("act_esta")})
             DBGFrm->addColumn(campo);
     if (Application* application = Application::of(this))

@@ -6,7 +6,7 @@
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVSiblingLibraries.h"
 #include "lookup/QbeLiteral.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SqlLiteral.h"
@@ -77,7 +77,8 @@ void TfrmFormaMaestro::ObjectMouseLeave(QObject* /*Sender*/)
 
 void TfrmFormaMaestro::AfterOpenMaestro(::DataSet& DataSet)
 {
-    if (gStPermEditar != u"N")
+    TEstadoModulo& modulo = Modulo();
+    if (modulo.gStPermEditar != u"N")
         dtsFrm->setAutoEdit(true);
     const int registros = DataSet.recordCount();
     if (registros == 0) {
@@ -85,8 +86,8 @@ void TfrmFormaMaestro::AfterOpenMaestro(::DataSet& DataSet)
         dtsFrm->setAutoEdit(false);
     }
     Panel4->setText(QString::number(registros));
-    if (gAfterOpenGuardado)
-        gAfterOpenGuardado(DataSet);
+    if (modulo.gAfterOpenGuardado)
+        modulo.gAfterOpenGuardado(DataSet);
 }
 
 void TfrmFormaMaestro::BeforeDeleteMaestro(::DataSet& DataSet)
@@ -96,8 +97,8 @@ void TfrmFormaMaestro::BeforeDeleteMaestro(::DataSet& DataSet)
         abortSilently();
     if (!FCasCont.isEmptyOrNull() && FCasCont.toInt() > 0)
         ValidarTareaAlBorrar(FCasCont.toInt());
-    if (gBeforeDeleteGuardado)
-        gBeforeDeleteGuardado(DataSet);
+    if (Modulo().gBeforeDeleteGuardado)
+        Modulo().gBeforeDeleteGuardado(DataSet);
 }
 
 void TfrmFormaMaestro::dtsFrmDataChange(QObject* /*Sender*/, ::Field* /*Field*/)
@@ -105,7 +106,7 @@ void TfrmFormaMaestro::dtsFrmDataChange(QObject* /*Sender*/, ::Field* /*Field*/)
     ::DataSet* dataSet = dtsFrm->dataSet();
     if (!dataSet || !dataSet->active())
         return;
-    if (gStPermEditar != u"N")
+    if (Modulo().gStPermEditar != u"N")
         dtsFrm->setAutoEdit(true);
     if (dataSet->recordCount() == 0) {
         VNvgdrFrm->button(nbEdit)->setEnabled(false);
@@ -115,13 +116,13 @@ void TfrmFormaMaestro::dtsFrmDataChange(QObject* /*Sender*/, ::Field* /*Field*/)
 
 void TfrmFormaMaestro::FormClose(QObject* /*Sender*/, CloseAction& /*Action*/)
 {
-    if (gBoColoresCambiados
+    if (Modulo().gBoColoresCambiados
         && Dialogs::messageDlg(QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"),
                                mtConfirmation, mbYes | mbNo)
                == mrYes)
         GuardarColoresGrilla();
     try {
-        std::vector<Variant> programa = {gStPrograma};
+        std::vector<Variant> programa = {Modulo().gStPrograma};
         DCOMCnction->appServer().invoke(QStringLiteral("ActualizarSalidas"), programa);
     } catch (...) {
         // The form closes whatever the server says about the exit.
@@ -151,8 +152,8 @@ void TfrmFormaMaestro::CargarPanelWorkFlow(const Variant& CasCont)
         return;
     FCasCont = FWFRegExis ? Variant::null() : CasCont;
     FCodProc = Variant::null();
-    if (gFrmWorkFlow)
-        gFrmWorkFlow->hide();
+    if (Modulo().gFrmWorkFlow)
+        Modulo().gFrmWorkFlow->hide();
 }
 
 void TfrmFormaMaestro::ValidarTareaAlBorrar(int CasCont)

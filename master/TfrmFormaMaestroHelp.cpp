@@ -1,7 +1,7 @@
 // The "?" menu's help command: the program's help file named in the suite's program catalogue, or
 // the fallback page when the catalogue names none.
 #include "master/TfrmFormaMaestro.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 
 #include "framework/data/SClientDataSet.h"
 
@@ -54,7 +54,7 @@ void TfrmFormaMaestro::Ayuda1Click(QObject* /*Sender*/)
     const QString carpeta = CarpetaAyuda();
     CdsTemporal->close();
     CdsTemporal->setCommandText(QStringLiteral(" select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) "));
-    CdsTemporal->params().paramByName(QStringLiteral("P_COD_PROG")).setValue(gStPrograma);
+    CdsTemporal->params().paramByName(QStringLiteral("P_COD_PROG")).setValue(Modulo().gStPrograma);
     CdsTemporal->open();
     const QString archivo = CdsTemporal->isEmpty() ? QString() : CdsTemporal->fieldByName(QStringLiteral("rtf_help")).asString();
     if (!archivo.isEmpty())

@@ -5,7 +5,7 @@
 #include "framework/controls/TVNavegador.h"
 #include "framework/data/SDataSource.h"
 #include "master/TDerechosUsuario.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Dialogs.h"
@@ -47,8 +47,9 @@ void restringirNavegador(DBNavigator& navegador, const QString& R1, const QStrin
 
 void TfrmFormaMaestro::LeerPermisos()
 {
-    gBoSoloConsulta = false;
-    const std::optional<TDerechosUsuario> derechos = TDerechosUsuario::Derivar(gStDerechos, gInPosTipo);
+    TEstadoModulo& modulo = Modulo();
+    modulo.gBoSoloConsulta = false;
+    const std::optional<TDerechosUsuario> derechos = TDerechosUsuario::Derivar(modulo.gStDerechos, modulo.gInPosTipo);
     if (!derechos) {
         // A string the form cannot read grants nothing, whatever an earlier one granted.
         const QString N = QStringLiteral("N");
@@ -56,7 +57,7 @@ void TfrmFormaMaestro::LeerPermisos()
         Dialogs::messageDlg(QStringLiteral("Cadena de derechos inválida: no se concede ningún permiso"), mtError, mbOK);
         return;
     }
-    gBoSoloConsulta = derechos->SoloConsulta();
+    modulo.gBoSoloConsulta = derechos->SoloConsulta();
     const auto R = [&](int numero) { return derechos->Permiso(numero); };
     AplicarPermisos(R(1), R(2), R(3), R(4), R(5), R(8), R(9), R(6), R(7));
 }
@@ -65,6 +66,7 @@ void TfrmFormaMaestro::AplicarPermisos(const QString& R1, const QString& R2, con
                                        const QString& R5, const QString& R8, const QString& R9, const QString& R6,
                                        const QString& R7)
 {
+    TEstadoModulo& modulo = Modulo();
     QString editar = R1;
     QString imprimir = R5;
     if (niega(R4)) {
@@ -101,11 +103,11 @@ void TfrmFormaMaestro::AplicarPermisos(const QString& R1, const QString& R2, con
     ActualizacionenGrupo1->menuAction()->setVisible(concede(R6) || concede(R7));
     LogRegistro2->setVisible(concede(R6));
     LogGeneral2->setVisible(concede(R7));
-    gStPermBorrar = R3;
-    gStPermEditar = editar;
-    gStPermInsertar = R2;
-    gStPermConsultar = R4;
-    gStPermImprimir = imprimir;
+    modulo.gStPermBorrar = R3;
+    modulo.gStPermEditar = editar;
+    modulo.gStPermInsertar = R2;
+    modulo.gStPermConsultar = R4;
+    modulo.gStPermImprimir = imprimir;
     BtnNavigator = VNvgdrFrm->visibleButtons();
 }
 

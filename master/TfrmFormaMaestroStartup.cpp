@@ -7,10 +7,9 @@
 #include "framework/data/TVDatasetLog.h"
 #include "lookup/TVXDBQbe.h"
 #include "master/TDerechosUsuario.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/remote/ClassId.h"
@@ -30,9 +29,9 @@ namespace {
 const QString ClaveVorlix = QLatin1String(TaskAdministrator::SuiteKey);
 constexpr quint32 WM_USER = TaskAdministrator::WM_USER;
 
-QString claveLanzamiento()
+QString claveLanzamiento(const TEstadoModulo& modulo)
 {
-    return TaskAdministrator::launchKey(gStPrograma);
+    return TaskAdministrator::launchKey(modulo.gStPrograma);
 }
 
 // The components of a class, by the class name the suite tests (every component owned by the form).
@@ -57,6 +56,7 @@ void asignarGlifo(SpeedButton* boton, const QString& recurso)
 
 void TfrmFormaMaestro::FormCreate(QObject* Sender)
 {
+    TEstadoModulo& modulo = Modulo();
     LeerDireccionesLocales();
     gStSqlExcel.clear();
     AsignarGlifos();
@@ -70,8 +70,8 @@ void TfrmFormaMaestro::FormCreate(QObject* Sender)
         FWFCodEmpl = Variant::null();
     }
     DCOMCnction->setConnected(true);
-    if (gStConexion != u"DCOM") {
-        std::vector<Variant> servidor = {gStConexion, gStServidorApp};
+    if (modulo.gStConexion != u"DCOM") {
+        std::vector<Variant> servidor = {modulo.gStConexion, modulo.gStServidorApp};
         DCOMCnction->appServer().invoke(QStringLiteral("Set_Appserver"), servidor);
     }
     Variant resultado;
@@ -79,7 +79,7 @@ void TfrmFormaMaestro::FormCreate(QObject* Sender)
     MostrarPrograma();
     Lista.clear();
     ListaBeforePost.clear();
-    PortapapelesRegistro = Variant::createArray(0, 1);
+    modulo.PortapapelesRegistro = Variant::createArray(0, 1);
     Bandera = true;
     LeerNombreEquipo();
     if (!ValidarLanzamiento(resultado.at(3).toString(), resultado.at(4).toBool(), resultado.at(5).toBool())) {
@@ -87,8 +87,8 @@ void TfrmFormaMaestro::FormCreate(QObject* Sender)
             application->terminate();
         return;
     }
-    gStMotorBD = resultado.at(0).toString();
-    gStDerechos = resultado.at(11).toString();
+    modulo.gStMotorBD = resultado.at(0).toString();
+    modulo.gStDerechos = resultado.at(11).toString();
     LeerPermisos();
     if (resultado.at(6).toBool())
         PrepararEmpresas(resultado);
@@ -96,13 +96,13 @@ void TfrmFormaMaestro::FormCreate(QObject* Sender)
         Dialogs::messageBox(QStringLiteral("No encontró el archivo del sistema de empresas. Verifique!!!"), QString(),
                             MB_OK | MB_ICONERROR);
     EnlazarBotonesNavegador();
-    AjustarResolucion(frmFormaMaestro);
+    AjustarResolucion(modulo.frmFormaMaestro);
 }
 
 void TfrmFormaMaestro::LeerDireccionesLocales()
 {
     const QStringList direcciones = SystemInfo::localIpv4Addresses();
-    gStIPLocal = direcciones.isEmpty() ? QString() : direcciones.first();
+    Modulo().gStIPLocal = direcciones.isEmpty() ? QString() : direcciones.first();
 }
 
 void TfrmFormaMaestro::AsignarGlifos()
@@ -126,40 +126,42 @@ void TfrmFormaMaestro::AsignarGlifos()
 
 void TfrmFormaMaestro::LeerParametrosInicio()
 {
-    gStUsuarioWindows = SystemInfo::accountName();
+    TEstadoModulo& modulo = Modulo();
+    modulo.gStUsuarioWindows = SystemInfo::accountName();
     LeerFiltroInicial();
-    gStUsuario.clear();
-    gStClaveSesion.clear();
-    gStEmpresa.clear();
-    if (!gStUsuarioCarga.isEmpty()) {
-        gStUsuario = gStUsuarioCarga;
-        pnlUsuario->setText(gStUsuario + u':' + gStUsuarioWindows);
-        NotasVorlix->setUsuario(gStUsuario);
+    modulo.gStUsuario.clear();
+    modulo.gStClaveSesion.clear();
+    modulo.gStEmpresa.clear();
+    if (!modulo.gStUsuarioCarga.isEmpty()) {
+        modulo.gStUsuario = modulo.gStUsuarioCarga;
+        pnlUsuario->setText(modulo.gStUsuario + u':' + modulo.gStUsuarioWindows);
+        NotasVorlix->setUsuario(modulo.gStUsuario);
     }
-    if (!gStClaveCarga.isEmpty())
-        gStClaveSesion = gStClaveCarga;
-    if (!gStDerechos.isEmpty()) {
-        const TDerechosUsuario::Tipo tipo = TDerechosUsuario::LeerTipo(gStDerechos);
-        gInPosTipo = tipo.Posicion;
-        gStEmpresa = tipo.Empresa;
-        gStEmpresaInicial = tipo.Empresa;
-        gStTipoUsuario = tipo.Letra;
+    if (!modulo.gStClaveCarga.isEmpty())
+        modulo.gStClaveSesion = modulo.gStClaveCarga;
+    if (!modulo.gStDerechos.isEmpty()) {
+        const TDerechosUsuario::Tipo tipo = TDerechosUsuario::LeerTipo(modulo.gStDerechos);
+        modulo.gInPosTipo = tipo.Posicion;
+        modulo.gStEmpresa = tipo.Empresa;
+        modulo.gStEmpresaInicial = tipo.Empresa;
+        modulo.gStTipoUsuario = tipo.Letra;
     }
     ConfigurarConexion();
 }
 
 void TfrmFormaMaestro::LeerFiltroInicial()
 {
-    gBoFiltroInicial = false;
-    gBoEnlaceFlujo = false;
-    const QString filtro = Text::upperCase(Text::trim(gStFiltroInicial));
+    TEstadoModulo& modulo = Modulo();
+    modulo.gBoFiltroInicial = false;
+    modulo.gBoEnlaceFlujo = false;
+    const QString filtro = Text::upperCase(Text::trim(modulo.gStFiltroInicial));
     if (filtro.isEmpty() || !DatasetMaestro())
         return;
     const Fields& campos = DatasetMaestro()->fields();
     for (int i = 0; i < campos.count(); ++i) {
         if (filtro.contains(Text::upperCase(campos.at(i).fieldName()))) {
-            gBoFiltroInicial = true;
-            gBoEnlaceFlujo = true;
+            modulo.gBoFiltroInicial = true;
+            modulo.gBoEnlaceFlujo = true;
             FExisPCasCont = filtro.contains(QStringLiteral("CAS_CONT"));
             return;
         }
@@ -168,27 +170,28 @@ void TfrmFormaMaestro::LeerFiltroInicial()
 
 void TfrmFormaMaestro::ConfigurarConexion()
 {
-    DCOMCnction->setComputerName(gStServidorApp);
-    DCOMCnction->setServerGuid(ClassId::fromString(gStClsidDcom));
-    DCOMCnction->setServerName(gStProgIdDcom);
+    TEstadoModulo& modulo = Modulo();
+    DCOMCnction->setComputerName(modulo.gStServidorApp);
+    DCOMCnction->setServerGuid(ClassId::fromString(modulo.gStClsidDcom));
+    DCOMCnction->setServerName(modulo.gStProgIdDcom);
     DCOMCnction->setServerGUIDNet(QString());
     DCOMCnction->setServerNameNet(QString());
     DCOMCnction->setPublicKeyToken(QString());
-    if (gStConexion == u"DCOM")
+    if (modulo.gStConexion == u"DCOM")
         return;
     DCOMCnction->setComputerName(QString());
-    DCOMCnction->setServerGuid(ClassId::fromString(gStGuidNet));
-    DCOMCnction->setServerName(gStProgIdNet);
-    DCOMCnction->setServerGUIDNet(gStGuidNet);
-    DCOMCnction->setServerNameNet(gStProgIdNet);
-    DCOMCnction->setPublicKeyToken(gStTokenNet);
+    DCOMCnction->setServerGuid(ClassId::fromString(modulo.gStGuidNet));
+    DCOMCnction->setServerName(modulo.gStProgIdNet);
+    DCOMCnction->setServerGUIDNet(modulo.gStGuidNet);
+    DCOMCnction->setServerNameNet(modulo.gStProgIdNet);
+    DCOMCnction->setPublicKeyToken(modulo.gStTokenNet);
 }
 
 void TfrmFormaMaestro::AsignarServidorComponentes()
 {
     for (TVNotas* notas : componentesDe<TVNotas>(this)) {
         notas->setServidor(DCOMCnction);
-        notas->setUsuario(gStUsuario);
+        notas->setUsuario(Modulo().gStUsuario);
         notas->setForma(objectName());
     }
 }
@@ -200,9 +203,9 @@ void TfrmFormaMaestro::InstalarGanchos()
         application->setOnException([this](std::exception_ptr error) { AppException(this, error); });
     }
     if (::DataSet* maestro = DatasetMaestro()) {
-        gAfterOpenGuardado = maestro->afterOpen();
+        Modulo().gAfterOpenGuardado = maestro->afterOpen();
         maestro->setAfterOpen([this](::DataSet& dataSet) { AfterOpenMaestro(dataSet); });
-        gBeforeDeleteGuardado = maestro->beforeDelete();
+        Modulo().gBeforeDeleteGuardado = maestro->beforeDelete();
         maestro->setBeforeDelete([this](::DataSet& dataSet) { BeforeDeleteMaestro(dataSet); });
     }
     VNvgdrFrm->setConfirmDelete(false);
@@ -211,14 +214,15 @@ void TfrmFormaMaestro::InstalarGanchos()
 
 void TfrmFormaMaestro::IniciarSesion(Variant& Resultado)
 {
+    TEstadoModulo& modulo = Modulo();
     RemoteServer& servidor = DCOMCnction->appServer();
     // The datasets of the form read through the connection the start-up has just opened.
     for (SClientDataSet* dataSet : {CdsGnEmpre, CdsTemporal})
         dataSet->setRemoteServer(&servidor);
     if (auto* maestro = qobject_cast<ClientDataSet*>(DatasetMaestro()); maestro && !maestro->remoteServer())
         maestro->setRemoteServer(&servidor);
-    const Variant valores = Variant::arrayOf({gStValorInicio, gStUsuario, gStClaveSesion, gStTipoUsuario,
-                                              strToInt(gStEmpresa), gStPrograma, gStIPLocal, gStConexion});
+    const Variant valores = Variant::arrayOf({modulo.gStValorInicio, modulo.gStUsuario, modulo.gStClaveSesion, modulo.gStTipoUsuario,
+                                              strToInt(modulo.gStEmpresa), modulo.gStPrograma, modulo.gStIPLocal, modulo.gStConexion});
     std::vector<Variant> argumentos = {valores, Variant::createArray(0, -1), QString()};
     if (servidor.invoke(QStringLiteral("ProgramLogin"), argumentos).toInt() == 1)
         throw Exception(QStringLiteral("Error al iniciar sesión: ") + argumentos[2].toString());
@@ -227,7 +231,7 @@ void TfrmFormaMaestro::IniciarSesion(Variant& Resultado)
 
 void TfrmFormaMaestro::MostrarPrograma()
 {
-    pnlPrograma->setText(gStPrograma);
+    pnlPrograma->setText(Modulo().gStPrograma);
 }
 
 void TfrmFormaMaestro::LeerNombreEquipo()
@@ -238,34 +242,36 @@ void TfrmFormaMaestro::LeerNombreEquipo()
 
 bool TfrmFormaMaestro::ValidarLanzamiento(const QString& Mensaje, bool Mostrar, bool /*NoUsado*/)
 {
-    if (gStUsuario.isEmpty()) {
+    TEstadoModulo& modulo = Modulo();
+    if (modulo.gStUsuario.isEmpty()) {
         Dialogs::messageDlg(QStringLiteral("VorliX\rNo Existe Usuario de Conexión a VorliX!!"), mtError, mbOK);
         return false;
     }
     bool respuesta = true;
     if (ComprobarNumeroLanzamiento()) {
-        TaskAdministrator::sendMessage(quintptr(gInHandleAdmon), WM_USER + 5, quintptr(winId()), 0);
+        TaskAdministrator::sendMessage(quintptr(modulo.gInHandleAdmon), WM_USER + 5, quintptr(winId()), 0);
     } else if (Mostrar) {
         respuesta = RechazarLanzamiento(Mensaje);
-    } else if (gBoEnlaceFlujo) {
+    } else if (modulo.gBoEnlaceFlujo) {
         EnlazarFlujo();
     }
     Registry registro;
-    if (registro.keyExists(claveLanzamiento()))
-        registro.deleteKey(claveLanzamiento());
+    if (registro.keyExists(claveLanzamiento(Modulo())))
+        registro.deleteKey(claveLanzamiento(Modulo()));
     return respuesta;
 }
 
 bool TfrmFormaMaestro::ComprobarNumeroLanzamiento()
 {
-    const QString numero = TDerechosUsuario::NumeroLanzamiento(gStDerechos, gInPosTipo);
+    TEstadoModulo& modulo = Modulo();
+    const QString numero = TDerechosUsuario::NumeroLanzamiento(modulo.gStDerechos, modulo.gInPosTipo);
     Registry registro;
-    if (!registro.openKey(claveLanzamiento(), false))
+    if (!registro.openKey(claveLanzamiento(Modulo()), false))
         return false;
     const bool aceptado = registro.readInteger(QLatin1String(TaskAdministrator::LaunchNumberValue)) == strToInt(numero);
     if (aceptado) {
         Registry admon;
-        gInHandleAdmon = admon.openKey(claveLanzamiento(), false) ? admon.readInteger(QLatin1String(TaskAdministrator::WindowValue)) : 0;
+        modulo.gInHandleAdmon = admon.openKey(claveLanzamiento(Modulo()), false) ? admon.readInteger(QLatin1String(TaskAdministrator::WindowValue)) : 0;
     }
     return aceptado;
 }
@@ -287,8 +293,8 @@ void TfrmFormaMaestro::EnlazarFlujo()
     Registry registro;
     if (registro.openKey(ClaveVorlix, true))
         registro.writeString(QStringLiteral("VINCULOS"), Application::currentTitle());
-    gInHandleAdmon = qint32(TaskAdministrator::findWindow());
-    TaskAdministrator::sendMessage(quintptr(gInHandleAdmon), WM_USER + 6, quintptr(winId()), 0);
+    Modulo().gInHandleAdmon = qint32(TaskAdministrator::findWindow());
+    TaskAdministrator::sendMessage(quintptr(Modulo().gInHandleAdmon), WM_USER + 6, quintptr(winId()), 0);
 }
 
 void TfrmFormaMaestro::PrepararEmpresas(const Variant& Resultado)
@@ -299,7 +305,7 @@ void TfrmFormaMaestro::PrepararEmpresas(const Variant& Resultado)
     nombres.setCommaText(Resultado.at(8).toString());
     LlenarComboEmpresas(codigos, nombres);
     SeleccionarEmpresaActual();
-    gBoColoresCambiados = false;
+    Modulo().gBoColoresCambiados = false;
     AsignarFormatoFecha(Resultado.at(13).toString());
     AplicarFiltroInicial();
     if (Application* application = Application::of(this)) {
@@ -321,7 +327,7 @@ void TfrmFormaMaestro::PrepararEmpresas(const Variant& Resultado)
 
 void TfrmFormaMaestro::AsignarFormatoFecha(const QString& Formato)
 {
-    FormatSettings::instance().shortDateFormat = Formato;
+    Modulo().Formatos.shortDateFormat = Formato;
     DBQbe1->setPermiteFiltro(true);
     DBQbe1->setFormatoFecha(Formato);
     Application* application = Application::of(this);
@@ -341,7 +347,7 @@ void TfrmFormaMaestro::AdjuntarAuditoria()
         return;
     VDtstLgFrm->setDataSet(dtsFrm->dataSet());
     VDtstLgFrm->setEnabled(true);
-    VDtstLgFrm->setUsuarioLog(gStUsuario);
+    VDtstLgFrm->setUsuarioLog(Modulo().gStUsuario);
 }
 
 void TfrmFormaMaestro::MostrarConexion(const QString& Motor, const QString& Base, const QString& Servidor)
@@ -351,7 +357,7 @@ void TfrmFormaMaestro::MostrarConexion(const QString& Motor, const QString& Base
         caption += QStringLiteral("  Base :") + Base + QStringLiteral("  Servidor : ") + Servidor;
     else
         caption += QStringLiteral("  Base :") + QStringLiteral("  Servidor : ") + Base;
-    caption += QStringLiteral("     Protocolo: ") + gStConexion;
+    caption += QStringLiteral("     Protocolo: ") + Modulo().gStConexion;
     InfoBde->setText(caption);
     if (Motor == u"ORA")
         Color::setControlColor(*pnlMotor, clRed);

@@ -1,6 +1,6 @@
 #include "master/TfrmFormaMaestro.h"
 
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuitePaths.h"
 #include "platform/core/Text.h"
@@ -74,7 +74,7 @@ void TfrmFormaMaestro::DBGFrmKeyDown(DBGrid& Sender, int& Key, Qt::KeyboardModif
 {
     const bool agrega = Key == Qt::Key_Down || (Key == Qt::Key_Tab && Sender.selectedIndex() == Sender.columnCount() - 1);
     ::DataSet* dataSet = Sender.dataSet();
-    if (gStPermInsertar != u"N" || !agrega || !dataSet)
+    if (Modulo().gStPermInsertar != u"N" || !agrega || !dataSet)
         return;
     dataSet->disableControls();
     ScopeExit habilitar([dataSet] { dataSet->enableControls(); });

@@ -3,7 +3,7 @@
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDataSource.h"
 #include "lookup/TVXDBQbe.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "module/TDtmZelvant.h"
 #include "platform/ui/Component.h"
 #include "services/TVNotas.h"
@@ -26,15 +26,16 @@ TFrmZelvant::TFrmZelvant(QWidget* parent) : TfrmFormaMaestro(parent)
 
 void TFrmZelvant::FormCreate(QObject* Sender)
 {
-    const QString derechosAnfitrion = gStDerechos;
+    TEstadoModulo& modulo = Modulo();
+    const QString derechosAnfitrion = modulo.gStDerechos;
     AsignarDatasetMaestro();
-    gStPrograma = QStringLiteral("VZelvant");
+    modulo.gStPrograma = QStringLiteral("VZelvant");
     NotasVorlix->setForma(objectName());
     TfrmFormaMaestro::FormCreate(Sender);
     NotasVorlix->setTituloForma(windowTitle());
-    FCodUsuario = gStUsuario;
+    FCodUsuario = modulo.gStUsuario;
     VNotas1->setUsuario(FCodUsuario);
-    BitBtnAcepta->setEnabled(PuedeActualizarSueldos(derechosAnfitrion, gInPosTipo));
+    BitBtnAcepta->setEnabled(PuedeActualizarSueldos(derechosAnfitrion, modulo.gInPosTipo));
 }
 
 void TFrmZelvant::AsignarDatasetMaestro()

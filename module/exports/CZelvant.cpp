@@ -1,6 +1,6 @@
 #include "module/exports/CZelvant.h"
 
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "module/TCaptura.h"
 #include "module/TDtmZelvant.h"
 #include "module/TFrmFecha.h"
@@ -9,7 +9,6 @@
 #include "module/TFrmZelvant.h"
 #include "platform/core/Conversions.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ReconcileErrorForm.h"
 
 #include <QWidget>
 #include <memory>
@@ -23,17 +22,17 @@ constexpr char16_t GuidNet[] = u"{15DE234D-6148-4017-8AAB-2F05AF939FBC}";
 constexpr char16_t ProgIdNet[] = u"VZelvantBD.VZelvant";
 constexpr char16_t TokenNet[] = u"" VX_SERVER_PUBLIC_TOKEN;
 
-// The module's own application object: its forms, its company, its exception handler. It lives
-// from the first load to the unload, which frees whatever the module still has.
-std::unique_ptr<Application> gAplicacion;
+// The state of the loaded module (its variables, application object and formats). It lives from
+// the first load to the unload, which frees whatever the module still has.
+std::unique_ptr<TEstadoModulo> gModulo;
 // The form the size exports act on.
 QPointer<TfrmFormaMaestro> gFormaTamano;
 
-Application& aplicacion()
+TEstadoModulo& moduloCargado()
 {
-    if (!gAplicacion)
-        gAplicacion = std::make_unique<Application>();
-    return *gAplicacion;
+    if (!gModulo)
+        gModulo = std::make_unique<TEstadoModulo>();
+    return *gModulo;
 }
 
 QString texto(const char16_t* valor)
@@ -41,37 +40,36 @@ QString texto(const char16_t* valor)
     return valor ? QString::fromUtf16(valor) : QString();
 }
 
-void guardarParametros(const QString& Param2, const QString& Param3, const QString& Param4, const QString& Param5,
-                       const QString& Param6, const QString& Param7, const QString& Param8)
+void guardarParametros(TEstadoModulo& modulo, const QString& Param2, const QString& Param3, const QString& Param4,
+                       const QString& Param5, const QString& Param6, const QString& Param7, const QString& Param8)
 {
-    gStServidorApp = Param4;
-    gStUsuarioCarga = Param5;
-    gStClaveCarga = Param6;
-    gStDerechos = Param7;
-    gStFiltroInicial = Param8;
-    gStValorInicio = Param3;
-    gStConexion = Param2;
+    modulo.gStServidorApp = Param4;
+    modulo.gStUsuarioCarga = Param5;
+    modulo.gStClaveCarga = Param6;
+    modulo.gStDerechos = Param7;
+    modulo.gStFiltroInicial = Param8;
+    modulo.gStValorInicio = Param3;
+    modulo.gStConexion = Param2;
 }
 
-void guardarIdentidades()
+void guardarIdentidades(TEstadoModulo& modulo)
 {
-    gStClsidDcom = QString::fromUtf16(ClsidDcom);
-    gStProgIdDcom = QString::fromUtf16(ProgIdDcom);
-    gStGuidNet = QString::fromUtf16(GuidNet);
-    gStProgIdNet = QString::fromUtf16(ProgIdNet);
-    gStTokenNet = QString::fromUtf16(TokenNet);
+    modulo.gStClsidDcom = QString::fromUtf16(ClsidDcom);
+    modulo.gStProgIdDcom = QString::fromUtf16(ProgIdDcom);
+    modulo.gStGuidNet = QString::fromUtf16(GuidNet);
+    modulo.gStProgIdNet = QString::fromUtf16(ProgIdNet);
+    modulo.gStTokenNet = QString::fromUtf16(TokenNet);
 }
 
-void guardarAcercaDe(const QString& Param9)
+void guardarAcercaDe(TEstadoModulo& modulo, const QString& Param9)
 {
     const qsizetype separador = Param9.indexOf(u';');
-    gStAcercaDe1 = separador < 0 ? Param9 : Param9.left(separador);
-    gStAcercaDe2 = separador < 0 ? QString() : Param9.mid(separador + 1);
+    modulo.gStAcercaDe1 = separador < 0 ? Param9 : Param9.left(separador);
+    modulo.gStAcercaDe2 = separador < 0 ? QString() : Param9.mid(separador + 1);
 }
 
-void crearFormas()
+void crearFormas(Application& application)
 {
-    Application& application = aplicacion();
     application.createForm(DtmZelvant);
     application.createForm(FrmZelvant);
     application.createForm(FrmGnArchi);
@@ -100,11 +98,12 @@ quintptr VQuLoadDll(const QString& Param1, const QString& Param2, const QString&
                     const QString& Param5, const QString& Param6, const QString& Param7, const QString& Param8,
                     const QString& Param9)
 {
-    guardarParametros(Param2, Param3, Param4, Param5, Param6, Param7, Param8);
-    guardarIdentidades();
-    guardarAcercaDe(Param9);
-    ReconcileErrorForm::install();
-    crearFormas();
+    TEstadoModulo& estado = moduloCargado();
+    guardarParametros(estado, Param2, Param3, Param4, Param5, Param6, Param7, Param8);
+    guardarIdentidades(estado);
+    guardarAcercaDe(estado, Param9);
+    estado.InstalarDialogoConciliacion();
+    crearFormas(estado.Aplicacion());
     return quintptr(FrmZelvant->winId());
 }
 
@@ -125,13 +124,14 @@ void VQuUnLoadDll()
     cerrarYLiberar(FrmZelvant);
     delete DtmZelvant.data();
     DtmZelvant.clear();
-    gAplicacion.reset();
+    gModulo.reset();
 }
 
 void PFormCreate(quintptr AHandle)
 {
-    aplicacion().setHandle(AHandle);
-    aplicacion().createForm(frmFormaMaestro);
+    TEstadoModulo& estado = moduloCargado();
+    estado.Aplicacion().setHandle(AHandle);
+    estado.Aplicacion().createForm(estado.frmFormaMaestro);
 }
 
 QString getServerGuidNet()

@@ -1,9 +1,50 @@
 #include "platform/core/FormatSettings.h"
 
-FormatSettings& FormatSettings::instance()
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Conversions on the server's threads read the formats while a module may come or go on the user
+// interface thread: readers take one atomic pointer, the list of uses changes under a lock.
+std::atomic<FormatSettings*> inForce{nullptr};
+std::mutex usesMutex;
+
+std::vector<FormatSettings*>& uses()
+{
+    static std::vector<FormatSettings*> list;
+    return list;
+}
+
+FormatSettings& processSettings()
 {
     static FormatSettings settings;
     return settings;
+}
+
+} // namespace
+
+FormatSettings& FormatSettings::instance()
+{
+    FormatSettings* settings = inForce.load(std::memory_order_acquire);
+    return settings ? *settings : processSettings();
+}
+
+FormatSettings::Use::Use(FormatSettings& settings) : settings_(settings)
+{
+    const std::lock_guard lock(usesMutex);
+    uses().push_back(&settings_);
+    inForce.store(&settings_, std::memory_order_release);
+}
+
+FormatSettings::Use::~Use()
+{
+    const std::lock_guard lock(usesMutex);
+    std::vector<FormatSettings*>& list = uses();
+    list.erase(std::find(list.begin(), list.end(), &settings_));
+    inForce.store(list.empty() ? nullptr : list.back(), std::memory_order_release);
 }
 
 FormatSettings::FormatSettings()

@@ -91,9 +91,9 @@ ReconcileErrorForm::ReconcileErrorForm(const ClientDataSet& dataSet, ReconcileEr
     showRows();
 }
 
-void ReconcileErrorForm::install()
+ReconcileErrorHandler::Handler ReconcileErrorForm::install()
 {
-    ReconcileErrorHandler::install(&ReconcileErrorForm::handle);
+    return ReconcileErrorHandler::install(&ReconcileErrorForm::handle);
 }
 
 ReconcileAction ReconcileErrorForm::handle(ClientDataSet& dataSet, ReconcileError& error, UpdateKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ReconcileAction.h"
+#include "platform/db/ReconcileErrorHandler.h"
 #include "platform/packet/UpdateKind.h"
 #include "platform/ui/Form.h"
 
@@ -26,8 +27,9 @@ public:
     // The dataset gives the corrections their types.
     ReconcileErrorForm(const ClientDataSet& dataSet, ReconcileError& error, UpdateKind kind, QWidget* parent = nullptr);
 
-    // Makes this dialog the reconcile handler of every client dataset without one of its own.
-    static void install();
+    // Makes this dialog the reconcile handler of every client dataset without one of its own;
+    // returns the handler it replaces.
+    static ReconcileErrorHandler::Handler install();
     // Runs the dialog modally and answers the chosen action.
     static ReconcileAction handle(ClientDataSet& dataSet, ReconcileError& error, UpdateKind kind);
 

@@ -1,8 +1,6 @@
 #include "tests/master/MasterFormFixture.h"
 
 #include "framework/data/SDataSource.h"
-#include "master/TfrmFormaMaestroGlobals.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/remote/ClassRegistry.h"
 #include "server/seed/Seeder.h"
 #include "server/session/Credentials.h"
@@ -19,21 +17,20 @@ void MasterFormTest::SetUp()
     for (const QString& user : Seeder::demoUsers())
         credentials.setPassword(user, Secret, 1);
 
-    LimpiarVariablesMaestro();
-    gStConexion = QStringLiteral("DCOM");
-    gStServidorApp = QString();
-    gStUsuarioCarga = QStringLiteral("ADMIN");
-    gStClaveCarga = Secret;
-    gStDerechos = QStringLiteral("1CSSSSSSSSS");
-    gStClsidDcom = QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}");
-    gStProgIdDcom = QStringLiteral("VZelvant.VZelvantDmr");
-    gStGuidNet = QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}");
-    gStProgIdNet = QStringLiteral("VZelvantBD.VZelvant");
-    gStPrograma = QStringLiteral("VZELVANT");
+    modulo.gStConexion = QStringLiteral("DCOM");
+    modulo.gStServidorApp = QString();
+    modulo.gStUsuarioCarga = QStringLiteral("ADMIN");
+    modulo.gStClaveCarga = Secret;
+    modulo.gStDerechos = QStringLiteral("1CSSSSSSSSS");
+    modulo.gStClsidDcom = QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}");
+    modulo.gStProgIdDcom = QStringLiteral("VZelvant.VZelvantDmr");
+    modulo.gStGuidNet = QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}");
+    modulo.gStProgIdNet = QStringLiteral("VZelvantBD.VZelvant");
+    modulo.gStPrograma = QStringLiteral("VZELVANT");
     const ServerEndpoint endpoint = ServerEndpoint::parse(QStringLiteral("inproc:") + database);
     ClassRegistry registry;
-    registry.registerClass(gStProgIdDcom, ClassId::fromString(gStClsidDcom), endpoint);
-    registry.registerClass(gStProgIdNet, ClassId::fromString(gStGuidNet), endpoint);
+    registry.registerClass(modulo.gStProgIdDcom, ClassId::fromString(modulo.gStClsidDcom), endpoint);
+    registry.registerClass(modulo.gStProgIdNet, ClassId::fromString(modulo.gStGuidNet), endpoint);
 
     designations.setProviderName(QStringLiteral("DtsPZelvant"));
     designations.setCommandText(QStringLiteral("SELECT * FROM NM_ZLVNT WHERE COD_EMPR = 1 ORDER BY RMT_REGI"));
@@ -57,8 +54,6 @@ void MasterFormTest::TearDown()
     form.reset();
     designations.close();
     responder.reset();
-    LimpiarVariablesMaestro();
-    FormatSettings::instance().reset();
 }
 
 QStringList MasterFormTest::promptTexts() const

@@ -1,7 +1,6 @@
 #include "framework/data/SDCOMConnection.h"
 #include "master/TFrmCliAncestro.h"
 #include "master/TVDatasetToExportList.h"
-#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "tests/master/MasterFormFixture.h"

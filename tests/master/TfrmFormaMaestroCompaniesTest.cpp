@@ -1,7 +1,6 @@
 #include "framework/controls/TVNavegador.h"
 #include "lookup/TVQBE.h"
 #include "lookup/TVXDBQbe.h"
-#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScriptedModalRunner.h"
@@ -248,22 +247,22 @@ TEST_F(CompaniesTest, SepararFromWhereFindsTheAliasOfTheMainTable)
 
 TEST_F(CompaniesTest, ChangingTheCompanyTellsTheServerAndReopensItEmpty)
 {
-    gStEmpresaInicial.clear();
+    modulo.gStEmpresaInicial.clear();
     show();
     chooseCompany(1);
-    EXPECT_EQ(gStEmpresa, QStringLiteral("2"));
+    EXPECT_EQ(modulo.gStEmpresa, QStringLiteral("2"));
     EXPECT_EQ(application.tag(), 2);
     EXPECT_EQ(form->DBQbe1->FCodEmpr(), QStringLiteral("2"));
     EXPECT_EQ(form->CdsGnEmpre->fieldByName(QStringLiteral("INI_EMPR")).asString(), QStringLiteral("ANDINA"));
     EXPECT_TRUE(designations.active());
     EXPECT_EQ(designations.recordCount(), 0);
     EXPECT_EQ(designations.commandText().trimmed().toStdString(), "SELECT * FROM NM_ZLVNT WHERE COD_EMPR = 2 AND (1=0) ORDER BY RMT_REGI");
-    EXPECT_EQ(gStSqlEmpresa, designations.commandText()) << "taken after the change";
+    EXPECT_EQ(modulo.gStSqlEmpresa, designations.commandText()) << "taken after the change";
     EXPECT_EQ(Color::controlColor(*form->pnlEmpresa), clInfoBk) << "not the host's company";
     form->DBQbe1->Vquery(QString());
     EXPECT_EQ(designations.recordCount(), 0) << "the server and the query are on company 2";
 
-    gStEmpresaInicial = QStringLiteral("1");
+    modulo.gStEmpresaInicial = QStringLiteral("1");
     chooseCompany(0);
     EXPECT_EQ(Color::controlColor(*form->PD), clBtnFace);
     form->DBQbe1->Vquery(QString());
@@ -315,15 +314,15 @@ TEST_F(CompaniesTest, TheStartUpFilterOpensTheNamedRecordsOfTheSelectedCompany)
          "SELECT * FROM NM_ZLVNT WHERE COD_EMPR = 1 AND (COD_EMPL = 1007) ORDER BY RMT_REGI", 1},
     };
     for (const StartupCase& c : cases) {
-        gStDerechos = QString::fromUtf8(c.rights);
-        gStFiltroInicial = QString::fromUtf8(c.filter);
+        modulo.gStDerechos = QString::fromUtf8(c.rights);
+        modulo.gStFiltroInicial = QString::fromUtf8(c.filter);
         createForm();
         designations.setCommandText(QStringLiteral("SELECT * FROM NM_ZLVNT ORDER BY RMT_REGI"));
         givePersistentFields();
         show();
         EXPECT_TRUE(responder->prompts().isEmpty()) << promptTexts().join(u'|').toStdString();
         EXPECT_EQ(designations.commandText().trimmed().toStdString(), std::string(c.statement)) << c.filter;
-        EXPECT_FALSE(gBoFiltroInicial);
+        EXPECT_FALSE(modulo.gBoFiltroInicial);
         EXPECT_EQ(designations.state(), DataSetState::Insert) << "a filter outside a flow starts its record";
         EXPECT_EQ(designations.recordCount(), c.records) << c.filter;
     }
@@ -335,7 +334,7 @@ TEST_F(CompaniesTest, AStartUpFilterThatIsNotAComparisonOfAFieldIsRefused)
 {
     for (const char* filter : {"AND|COD_EMPL=1007|OR|1=1", "AND|COD_EMPL=1007|AND|COD_EMPLX=1",
                                "AND|COD_EMPL=(SELECT|MAX(COD_EMPL)|FROM|NM_ZLVNT)"}) {
-        gStFiltroInicial = QString::fromUtf8(filter);
+        modulo.gStFiltroInicial = QString::fromUtf8(filter);
         createForm();
         designations.setCommandText(QStringLiteral("SELECT * FROM NM_ZLVNT ORDER BY RMT_REGI"));
         givePersistentFields();
@@ -368,7 +367,7 @@ TEST_F(CompaniesTest, WithoutTheInsertRightTheGridAppendsNothing)
         {"S", true, Qt::Key_Down, Qt::Key_Down},
     };
     for (const Case& c : cases) {
-        gStPermInsertar = QString::fromUtf8(c.right);
+        modulo.gStPermInsertar = QString::fromUtf8(c.right);
         if (c.last)
             designations.last();
         else
@@ -382,7 +381,7 @@ TEST_F(CompaniesTest, WithoutTheInsertRightTheGridAppendsNothing)
         EXPECT_FALSE(designations.controlsDisabled());
     }
 
-    gStPermInsertar = QStringLiteral("N");
+    modulo.gStPermInsertar = QStringLiteral("N");
     designations.last();
     QTest::keyClick(form->DBGFrm, Qt::Key_Down);
     EXPECT_EQ(designations.state(), DataSetState::Browse) << "the grid's own append is blocked";

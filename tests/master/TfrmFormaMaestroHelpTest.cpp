@@ -1,4 +1,3 @@
-#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuitePaths.h"
 #include "platform/system/Launcher.h"
@@ -65,7 +64,7 @@ TEST_F(MasterHelpTest, TheProgramsHelpFileOpensFromTheHelpServerOrTheSuitesFolde
 
 TEST_F(MasterHelpTest, AProgramWithoutHelpGetsTheFallbackPageAndNothingOpens)
 {
-    gStPrograma = QStringLiteral("VSINAYUD");
+    modulo.gStPrograma = QStringLiteral("VSINAYUD");
     form->Ayuda1Click(nullptr);
     EXPECT_TRUE(opened.isEmpty());
     QFile page(fallbackPage());

@@ -1,6 +1,5 @@
 #include "framework/controls/TVNavegador.h"
 #include "framework/data/SDataSource.h"
-#include "master/TfrmFormaMaestroGlobals.h"
 #include "tests/master/MasterFormFixture.h"
 
 namespace {
@@ -10,8 +9,8 @@ class MasterRightsTest : public MasterFormTest {
 protected:
     void apply(const QString& derechos, int posicion)
     {
-        gStDerechos = derechos;
-        gInPosTipo = qint16(posicion);
+        modulo.gStDerechos = derechos;
+        modulo.gInPosTipo = qint16(posicion);
         form->LeerPermisos();
     }
     NavButtonSet visible() const { return form->VNvgdrFrm->visibleButtons(); }
@@ -24,14 +23,14 @@ TEST_F(MasterRightsTest, EveryRightHidesNothing)
     EXPECT_EQ(visible(), before);
     EXPECT_TRUE(form->BorradoenGrupo1->menuAction()->isVisible());
     EXPECT_TRUE(form->ActualizacionenGrupo1->menuAction()->isVisible());
-    EXPECT_EQ(gStPermBorrar, QStringLiteral("S"));
+    EXPECT_EQ(modulo.gStPermBorrar, QStringLiteral("S"));
     EXPECT_FALSE(designations.readOnly());
 }
 
 TEST_F(MasterRightsTest, AViewOnlyUserBrowsesAndPrintsOnly)
 {
     apply(QStringLiteral("5ASSSSSSSSS"), 2);
-    EXPECT_TRUE(gBoSoloConsulta);
+    EXPECT_TRUE(modulo.gBoSoloConsulta);
     EXPECT_EQ(visible() & (nbFirst | nbPrior | nbNext | nbLast), nbFirst | nbPrior | nbNext | nbLast);
     EXPECT_FALSE(visible() & (nbEdit | nbInsert | nbDelete | nbPost | nbCancel));
     EXPECT_TRUE(designations.readOnly());
@@ -47,7 +46,7 @@ TEST_F(MasterRightsTest, ADUserGetsTheGroupMenusItsFlagsName)
     EXPECT_TRUE(form->LogRegistro1->isVisible());
     EXPECT_FALSE(form->LogGeneral1->isVisible());
     EXPECT_FALSE(form->ActualizacionenGrupo1->menuAction()->isVisible());
-    EXPECT_EQ(gStPermEditar, QStringLiteral("S"));
+    EXPECT_EQ(modulo.gStPermEditar, QStringLiteral("S"));
 }
 
 TEST_F(MasterRightsTest, NoBrowsingTakesEditingAndPrintingAwayToo)
@@ -58,8 +57,8 @@ TEST_F(MasterRightsTest, NoBrowsingTakesEditingAndPrintingAwayToo)
     EXPECT_FALSE(form->DBQbe1->isEnabled());
     EXPECT_FALSE(form->spbReporte->isEnabled());
     EXPECT_FALSE(form->Imprimir1->isEnabled());
-    EXPECT_EQ(gStPermEditar, QStringLiteral("N"));
-    EXPECT_EQ(gStPermImprimir, QStringLiteral("N"));
+    EXPECT_EQ(modulo.gStPermEditar, QStringLiteral("N"));
+    EXPECT_EQ(modulo.gStPermImprimir, QStringLiteral("N"));
 }
 
 TEST_F(MasterRightsTest, AnUnusableStringGrantsNothingAndSaysSo)
@@ -68,7 +67,7 @@ TEST_F(MasterRightsTest, AnUnusableStringGrantsNothingAndSaysSo)
     apply(QStringLiteral("12CSSSSSSSS"), 3);
     EXPECT_FALSE(visible() & (nbFirst | nbEdit | nbInsert | nbDelete | nbPost | nbCancel));
     EXPECT_TRUE(designations.readOnly());
-    EXPECT_EQ(gStPermConsultar, QStringLiteral("N"));
+    EXPECT_EQ(modulo.gStPermConsultar, QStringLiteral("N"));
 }
 
 TEST_F(MasterRightsTest, NavigatorsOfTheRecordPanelLoseTheSameButtons)

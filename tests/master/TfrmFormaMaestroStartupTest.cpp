@@ -3,7 +3,6 @@
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
 #include "lookup/TVXDBQbe.h"
-#include "master/TfrmFormaMaestroGlobals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/NavButton.h"
@@ -29,8 +28,8 @@ TEST_F(MasterFormTest, ASignedOnStartUpFillsCompaniesOpensTheDataAndShowsTheConn
 {
     show();
     EXPECT_TRUE(responder->prompts().isEmpty()) << promptTexts().join(u'|').toStdString();
-    EXPECT_EQ(gStUsuario, QStringLiteral("ADMIN"));
-    EXPECT_EQ(gStEmpresa, QStringLiteral("1"));
+    EXPECT_EQ(modulo.gStUsuario, QStringLiteral("ADMIN"));
+    EXPECT_EQ(modulo.gStEmpresa, QStringLiteral("1"));
     EXPECT_EQ(application.tag(), 1);
     EXPECT_EQ(form->cmbEmpresa->count(), 2);
     EXPECT_EQ(form->cmbEmpresa->Codigos().commaText(), QStringLiteral("1,2"));
@@ -46,7 +45,7 @@ TEST_F(MasterFormTest, ASignedOnStartUpFillsCompaniesOpensTheDataAndShowsTheConn
 
 TEST_F(MasterFormTest, ARefusedSignOnStopsWithTheServersMessage)
 {
-    gStClaveCarga = QStringLiteral("otra clave");
+    modulo.gStClaveCarga = QStringLiteral("otra clave");
     responder->answer(mrOk);
     show();
     ASSERT_EQ(responder->prompts().size(), 1);
@@ -74,15 +73,15 @@ TEST_F(MasterFormTest, NoCompaniesLeavesTheFormWithoutCompanyAndData)
 TEST_F(MasterFormTest, ConnectionKindDcomUsesTheClassicIdentityAndAnyOtherTheNetOne)
 {
     show();
-    EXPECT_EQ(form->DCOMCnction->serverName(), gStProgIdDcom);
+    EXPECT_EQ(form->DCOMCnction->serverName(), modulo.gStProgIdDcom);
     EXPECT_EQ(form->DCOMCnction->ServerNameNet(), QString());
-    gStConexion = QStringLiteral("dcom");
+    modulo.gStConexion = QStringLiteral("dcom");
     createForm();
     show();
     EXPECT_TRUE(responder->prompts().isEmpty()) << promptTexts().join(u'|').toStdString();
-    EXPECT_EQ(form->DCOMCnction->serverName(), gStProgIdNet);
-    EXPECT_EQ(form->DCOMCnction->ServerNameNet(), gStProgIdNet);
-    EXPECT_EQ(form->DCOMCnction->ServerGUIDNet(), gStGuidNet);
+    EXPECT_EQ(form->DCOMCnction->serverName(), modulo.gStProgIdNet);
+    EXPECT_EQ(form->DCOMCnction->ServerNameNet(), modulo.gStProgIdNet);
+    EXPECT_EQ(form->DCOMCnction->ServerGUIDNet(), modulo.gStGuidNet);
 }
 
 // The launch hand-off: the administrator writes the launch number and its window before starting
@@ -102,12 +101,12 @@ protected:
 TEST_F(LaunchHandOffTest, AMatchingNumberStartsAndTellsTheAdministrator)
 {
     TestTaskAdministrator administrator(5150);
-    gStDerechos = QStringLiteral("1CSSSSSSSSS12345");
+    modulo.gStDerechos = QStringLiteral("1CSSSSSSSSS12345");
     writeLaunch(12345, 5150);
     show();
     EXPECT_TRUE(responder->prompts().isEmpty()) << promptTexts().join(u'|').toStdString();
     EXPECT_FALSE(application.terminated());
-    EXPECT_EQ(gInHandleAdmon, 5150);
+    EXPECT_EQ(modulo.gInHandleAdmon, 5150);
     const auto messages = administrator.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, 1029u);
@@ -120,7 +119,7 @@ TEST_F(LaunchHandOffTest, ARefusedNumberWithTheServersCheckShowsTheMessageAndTer
 {
     TestTaskAdministrator administrator(5150);
     engine->execute(QStringLiteral("UPDATE SV_CONFI SET VAL_PARA = 'S' WHERE NOM_PARA = 'VALIDAR_LANZAMIENTO'"), {});
-    gStDerechos = QStringLiteral("1CSSSSSSSSS12345");
+    modulo.gStDerechos = QStringLiteral("1CSSSSSSSSS12345");
     writeLaunch(999, 5150);
     responder->expect(QStringLiteral("VorliX\rEl programa debe iniciarse desde el administrador de tareas"), mrOk);
     show();

@@ -1,7 +1,7 @@
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
-#include "master/TfrmFormaMaestroGlobals.h"
+#include "master/TEstadoModulo.h"
 #include "module/TCaptura.h"
 #include "module/TDtmZelvant.h"
 #include "module/TFrmFecha.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "module/exports/CZelvant.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "tests/module/DemoSuiteRoot.h"
@@ -44,7 +45,6 @@ protected:
     {
         handle = dlopen(VX_BUILD_LIB_DIR "/CZelvant.qvdl", RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
-        LimpiarVariablesMaestro();
     }
 
     void TearDown() override
@@ -53,10 +53,11 @@ protected:
             unload();
             dlclose(handle);
         }
-        LimpiarVariablesMaestro();
     }
 
     void unload() const { call<decltype(&VQuUnLoadDll)>("VQuUnLoadDll"); }
+    // The state of the module loaded now.
+    static TEstadoModulo& modulo() { return TEstadoModulo::Actual(); }
 
     quintptr load(const QStringList& p)
     {
@@ -76,20 +77,20 @@ TEST_F(ModuleExportsTest, LoadStoresTheParametersAndIdentitiesAndCreatesTheForms
 {
     const quintptr window = load(parameters(QStringLiteral("NET"), QStringLiteral("1CSSSSSSSSS"), QStringLiteral("v1;2024")));
 
-    EXPECT_EQ(gStConexion, QStringLiteral("NET"));
-    EXPECT_EQ(gStValorInicio, QStringLiteral("INICIO-7"));
-    EXPECT_EQ(gStServidorApp, QStringLiteral("srvapp"));
-    EXPECT_EQ(gStUsuarioCarga, QStringLiteral("ADMIN"));
-    EXPECT_EQ(gStClaveCarga, DemoSuiteRoot::Secret);
-    EXPECT_EQ(gStDerechos, QStringLiteral("1CSSSSSSSSS"));
-    EXPECT_TRUE(gStFiltroInicial.isEmpty());
-    EXPECT_EQ(gStClsidDcom, QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}"));
-    EXPECT_EQ(gStProgIdDcom, QStringLiteral("VZelvant.VZelvantDmr"));
-    EXPECT_EQ(gStGuidNet, QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}"));
-    EXPECT_EQ(gStProgIdNet, QStringLiteral("VZelvantBD.VZelvant"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(gStTokenNet).hasMatch()) << qPrintable(gStTokenNet);
+    EXPECT_EQ(modulo().gStConexion, QStringLiteral("NET"));
+    EXPECT_EQ(modulo().gStValorInicio, QStringLiteral("INICIO-7"));
+    EXPECT_EQ(modulo().gStServidorApp, QStringLiteral("srvapp"));
+    EXPECT_EQ(modulo().gStUsuarioCarga, QStringLiteral("ADMIN"));
+    EXPECT_EQ(modulo().gStClaveCarga, DemoSuiteRoot::Secret);
+    EXPECT_EQ(modulo().gStDerechos, QStringLiteral("1CSSSSSSSSS"));
+    EXPECT_TRUE(modulo().gStFiltroInicial.isEmpty());
+    EXPECT_EQ(modulo().gStClsidDcom, QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}"));
+    EXPECT_EQ(modulo().gStProgIdDcom, QStringLiteral("VZelvant.VZelvantDmr"));
+    EXPECT_EQ(modulo().gStGuidNet, QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}"));
+    EXPECT_EQ(modulo().gStProgIdNet, QStringLiteral("VZelvantBD.VZelvant"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(modulo().gStTokenNet).hasMatch()) << qPrintable(modulo().gStTokenNet);
     // The start-up has not run: nothing is signed on before the form is shown.
-    EXPECT_TRUE(gStUsuario.isEmpty());
+    EXPECT_TRUE(modulo().gStUsuario.isEmpty());
 
     ASSERT_TRUE(FrmZelvant);
     EXPECT_EQ(window, quintptr(FrmZelvant->winId()));
@@ -112,8 +113,8 @@ TEST_F(ModuleExportsTest, TheAboutParameterIsSplitAtItsFirstSemicolon)
     } cases[] = {{"A;B;C", "A", "B;C"}, {"A", "A", ""}, {";B", "", "B"}, {"", "", ""}};
     for (const auto& c : cases) {
         load(parameters(QStringLiteral("NET"), QString(), QString::fromUtf8(c.about)));
-        EXPECT_EQ(gStAcercaDe1, QString::fromUtf8(c.first)) << c.about;
-        EXPECT_EQ(gStAcercaDe2, QString::fromUtf8(c.second)) << c.about;
+        EXPECT_EQ(modulo().gStAcercaDe1, QString::fromUtf8(c.first)) << c.about;
+        EXPECT_EQ(modulo().gStAcercaDe2, QString::fromUtf8(c.second)) << c.about;
         unload();
     }
 }
@@ -122,14 +123,14 @@ TEST_F(ModuleExportsTest, TheWideLoadTakesZeroTerminatedTextsAndNullAsEmpty)
 {
     call<decltype(&VQuLoadDllW)>("VQuLoadDllW", u"", u"DCOM", nullptr, u"equipo", u"DIGITA", u"clave", u"1DSSNSSNNNN",
                                  u"COD_EMPL = 1005", u"versión;fecha");
-    EXPECT_EQ(gStConexion, QStringLiteral("DCOM"));
-    EXPECT_TRUE(gStValorInicio.isEmpty());
-    EXPECT_EQ(gStServidorApp, QStringLiteral("equipo"));
-    EXPECT_EQ(gStUsuarioCarga, QStringLiteral("DIGITA"));
-    EXPECT_EQ(gStDerechos, QStringLiteral("1DSSNSSNNNN"));
-    EXPECT_EQ(gStFiltroInicial, QStringLiteral("COD_EMPL = 1005"));
-    EXPECT_EQ(gStAcercaDe1, QStringLiteral("versión"));
-    EXPECT_EQ(gStAcercaDe2, QStringLiteral("fecha"));
+    EXPECT_EQ(modulo().gStConexion, QStringLiteral("DCOM"));
+    EXPECT_TRUE(modulo().gStValorInicio.isEmpty());
+    EXPECT_EQ(modulo().gStServidorApp, QStringLiteral("equipo"));
+    EXPECT_EQ(modulo().gStUsuarioCarga, QStringLiteral("DIGITA"));
+    EXPECT_EQ(modulo().gStDerechos, QStringLiteral("1DSSNSSNNNN"));
+    EXPECT_EQ(modulo().gStFiltroInicial, QStringLiteral("COD_EMPL = 1005"));
+    EXPECT_EQ(modulo().gStAcercaDe1, QStringLiteral("versión"));
+    EXPECT_EQ(modulo().gStAcercaDe2, QStringLiteral("fecha"));
     EXPECT_TRUE(FrmZelvant);
 }
 
@@ -137,16 +138,17 @@ TEST_F(ModuleExportsTest, UnloadFreesEverythingOnceAndASecondCallDoesNothing)
 {
     load(parameters(QStringLiteral("NET"), QString(), QString()));
     call<decltype(&PFormCreate)>("PFormCreate", quintptr(4242));
-    ASSERT_TRUE(frmFormaMaestro);
-    EXPECT_EQ(Component::className(frmFormaMaestro), QStringLiteral("TfrmFormaMaestro"));
-    EXPECT_EQ(Application::of(frmFormaMaestro)->handle(), quintptr(4242));
+    const QPointer<TfrmFormaMaestro> maestra = modulo().frmFormaMaestro;
+    ASSERT_TRUE(maestra);
+    EXPECT_EQ(Component::className(maestra), QStringLiteral("TfrmFormaMaestro"));
+    EXPECT_EQ(Application::of(maestra)->handle(), quintptr(4242));
     int freed = 0;
-    for (QObject* component : QList<QObject*>{DtmZelvant, FrmZelvant, FrmGnArchi, FrmPuImage, FrmFecha, Captura, frmFormaMaestro})
+    for (QObject* component : QList<QObject*>{DtmZelvant, FrmZelvant, FrmGnArchi, FrmPuImage, FrmFecha, Captura, maestra})
         QObject::connect(component, &QObject::destroyed, [&freed] { ++freed; });
 
     unload();
     EXPECT_EQ(freed, 7);
-    EXPECT_FALSE(DtmZelvant || FrmZelvant || FrmGnArchi || FrmPuImage || FrmFecha || Captura || frmFormaMaestro);
+    EXPECT_FALSE(DtmZelvant || FrmZelvant || FrmGnArchi || FrmPuImage || FrmFecha || Captura || maestra);
 
     unload();
     EXPECT_EQ(freed, 7);
@@ -226,11 +228,31 @@ protected:
     std::unique_ptr<ScriptedResponder> responder = std::make_unique<ScriptedResponder>();
 };
 
+// Each load has a state of its own: what the first load stored and changed, its formats included,
+// goes with its unload, and the second starts from its own parameters alone.
+TEST_F(ModuleStartupTest, ASecondLoadSeesNothingOfTheFirst)
+{
+    show(QStringLiteral("NET"), QStringLiteral("1CSSSSSSSSS"));
+    ASSERT_EQ(modulo().gStUsuario, QStringLiteral("ADMIN"));
+    FormatSettings::instance().shortDateFormat = QStringLiteral("yyyy-mm-dd");
+    EXPECT_EQ(modulo().Formatos.shortDateFormat, QStringLiteral("yyyy-mm-dd"));
+    unload();
+    EXPECT_EQ(FormatSettings::instance().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_THROW(TEstadoModulo::Actual(), Exception);
+
+    load(parameters(QStringLiteral("DCOM"), QString(), QString()));
+    EXPECT_TRUE(modulo().gStUsuario.isEmpty());
+    EXPECT_TRUE(modulo().gStDerechos.isEmpty());
+    EXPECT_TRUE(modulo().gStEmpresa.isEmpty());
+    EXPECT_EQ(&FormatSettings::instance(), &modulo().Formatos);
+    EXPECT_EQ(modulo().Formatos.shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+}
+
 TEST_F(ModuleStartupTest, TheFirstShowSignsOnWithTheDesignationsAsMainDataset)
 {
     show(QStringLiteral("NET"), QStringLiteral("1CSSSSSSSSS"));
     EXPECT_TRUE(responder->prompts().isEmpty());
-    EXPECT_EQ(gStPrograma, QStringLiteral("VZelvant"));
+    EXPECT_EQ(modulo().gStPrograma, QStringLiteral("VZelvant"));
     EXPECT_EQ(FrmZelvant->dtsFrm->dataSet(), DtmZelvant->QryZelvant);
     EXPECT_EQ(FrmZelvant->DatasetMaestro(), DtmZelvant->QryZelvant);
     // The company opens its designations empty until the user queries.
