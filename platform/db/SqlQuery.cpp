@@ -1,5 +1,7 @@
 #include "platform/db/SqlQuery.h"
 
+#include "platform/db/FieldValues.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -61,16 +63,9 @@ QString tableOf(const QString& statement)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool sameValue(const Variant& a, const Variant& b)
-{
-    if (a.isEmptyOrNull() || b.isEmptyOrNull())
-        return a.isEmptyOrNull() == b.isEmptyOrNull();
-    return a.type() == b.type() && a == b;
-}
-
 } // namespace
 
-SqlQuery::SqlQuery(QObject* parent) : DataSet(parent)
+SqlQuery::SqlQuery(QObject* parent) : CachedDataSet(parent)
 {
     sql_.setOnChange([this] {
         close();
@@ -96,7 +91,7 @@ QSqlDatabase SqlQuery::database() const
 
 // ---- reading
 
-void SqlQuery::openCursor()
+DataPacket SqlQuery::readPacket()
 {
     const QSqlDatabase db = database();
     QSqlQuery query(db);
@@ -116,125 +111,57 @@ void SqlQuery::openCursor()
         defs.push_back({column.name(), type, std::max(0, column.length())});
         types.push_back(type);
     }
-    fieldDefs().assign(std::move(defs));
-    format_ = RecordFormat(types);
+    const QString table = tableOf(sql_.text());
+    markKey(db, table, defs);
+    DataPacket packet(std::move(defs));
+    packet.setTableName(table);
     std::vector<Variant> values(types.size());
     while (query.next()) {
         for (int i = 0; i < record.count(); ++i)
             values[size_t(i)] = RecordFormat::coerce(Variant::fromQVariant(query.value(i)), types[size_t(i)]);
-        rows_.push_back(format_.pack(values));
+        packet.appendRow(values);
     }
-    tableName_ = tableOf(sql_.text());
-    readKey(db);
+    return packet;
 }
 
 // The key that live updates locate rows by, from the table's primary index.
-void SqlQuery::readKey(const QSqlDatabase& db)
+void SqlQuery::markKey(const QSqlDatabase& db, const QString& table, std::vector<PacketField>& defs) const
 {
-    std::vector<IndexDef> indexes;
-    const QSqlIndex primary = tableName_.isEmpty() ? QSqlIndex() : db.primaryIndex(tableName_);
-    QStringList names;
-    std::vector<PacketField> defs = fieldDefs().items();
+    const QSqlIndex primary = table.isEmpty() ? QSqlIndex() : db.primaryIndex(table);
     for (int i = 0; i < primary.count(); ++i) {
-        const int column = fieldDefs().indexOf(primary.fieldName(i));
-        if (column < 0)
-            continue;
-        defs[size_t(column)].providerFlags |= InKey;
-        names << defs[size_t(column)].name;
+        const auto column = std::find_if(defs.begin(), defs.end(), [&](const PacketField& def) {
+            return def.name.compare(primary.fieldName(i), Qt::CaseInsensitive) == 0;
+        });
+        if (column != defs.end())
+            column->providerFlags |= InKey;
     }
-    if (!names.isEmpty())
-        indexes.push_back({QStringLiteral("PRIMARY"), names.join(u';'), IxPrimary | IxUnique});
-    fieldDefs().assign(std::move(defs));
-    setIndexDefs(std::move(indexes));
 }
 
-void SqlQuery::closeCursor()
-{
-    rows_.clear();
-    view_.clear();
-    tableName_.clear();
-}
-
-Variant SqlQuery::rowValue(int row, int column) const
-{
-    return format_.value(rows_[size_t(view_[size_t(row)])], column);
-}
-
-int SqlQuery::bookmarkRow(Bookmark bookmark) const
-{
-    const auto found = std::find(view_.begin(), view_.end(), bookmark);
-    return found == view_.end() ? -1 : int(found - view_.begin());
-}
-
-std::vector<Variant> SqlQuery::decode(int id) const
-{
-    std::vector<Variant> values(size_t(format_.columnCount()));
-    for (int column = 0; column < format_.columnCount(); ++column)
-        values[size_t(column)] = format_.value(rows_[size_t(id)], column);
-    return values;
-}
-
-bool SqlQuery::shows(int id)
-{
-    if (!filterActive())
-        return true;
-    return rowAccepted([this, id](int column) { return format_.value(rows_[size_t(id)], column); });
-}
-
-void SqlQuery::rebuildRows()
-{
-    view_.clear();
-    for (int id = 0; id < int(rows_.size()); ++id)
-        if (rows_[size_t(id)].isValid() && shows(id))
-            view_.push_back(id);
-}
-
-// ---- writing: the table first, so that a refused write leaves the rows as they were
+// ---- writing
 
 void SqlQuery::checkLive() const
 {
     if (!liveUpdates_)
         databaseError(QStringLiteral("%1: la consulta no admite modificaciones").arg(objectName()));
-    if (tableName_.isEmpty())
+    if (tableName().isEmpty())
         databaseError(QStringLiteral("%1: la consulta no tiene una tabla que modificar").arg(objectName()));
 }
 
-int SqlQuery::storeRow(int row, bool inserting, const std::vector<Variant>& columns)
+bool SqlQuery::writeRecord(UpdateKind kind, const PackedRow& original, const std::vector<Variant>& values)
 {
     checkLive();
-    int id;
-    std::vector<Variant> values = columns;
-    if (inserting) {
-        for (Variant& value : values)
-            if (value.isEmpty())
-                value = Variant::null();
+    switch (kind) {
+    case UpdateKind::Insert:
         writeInsert(values);
-        id = int(rows_.size());
-        rows_.push_back(format_.pack(values));
-    } else {
-        id = view_[size_t(row)];
-        const std::vector<Variant> original = decode(id);
-        for (size_t c = 0; c < values.size(); ++c)
-            if (values[c].isEmpty())
-                values[c] = original[c];
-        writeUpdate(original, values);
-        rows_[size_t(id)] = format_.pack(values);
-        view_.erase(view_.begin() + row);
+        break;
+    case UpdateKind::Modify:
+        writeUpdate(decode(original), values);
+        break;
+    case UpdateKind::Delete:
+        writeDelete(decode(original));
+        break;
     }
-    if (!shows(id))
-        return -1;
-    const int at = std::clamp(row, 0, int(view_.size()));
-    view_.insert(view_.begin() + at, id);
-    return at;
-}
-
-void SqlQuery::removeRow(int row)
-{
-    checkLive();
-    const int id = view_[size_t(row)];
-    writeDelete(decode(id));
-    rows_[size_t(id)] = PackedRow();
-    view_.erase(view_.begin() + row);
+    return true;
 }
 
 QString SqlQuery::quotedColumn(int column) const
@@ -249,7 +176,7 @@ std::vector<int> SqlQuery::keyColumns() const
         if (fieldDefs().at(c).inKey())
             columns.push_back(c);
     if (columns.empty())
-        databaseError(QStringLiteral("%1: la tabla %2 no tiene clave primaria").arg(objectName(), tableName_));
+        databaseError(QStringLiteral("%1: la tabla %2 no tiene clave primaria").arg(objectName(), tableName()));
     return columns;
 }
 
@@ -279,7 +206,7 @@ void SqlQuery::writeInsert(const std::vector<Variant>& values)
         marks << QStringLiteral("?");
         binds << toSql(values[c]);
     }
-    const QString table = database().driver()->escapeIdentifier(tableName_, QSqlDriver::TableName);
+    const QString table = database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName);
     const QString statement = names.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
@@ -291,14 +218,14 @@ void SqlQuery::writeUpdate(const std::vector<Variant>& original, const std::vect
     QStringList sets;
     QVariantList binds;
     for (size_t c = 0; c < values.size(); ++c) {
-        if (sameValue(values[c], original[c]))
+        if (FieldValues::same(values[c], original[c]))
             continue;
         sets << quotedColumn(int(c)) + QStringLiteral(" = ?");
         binds << toSql(values[c]);
     }
     if (sets.isEmpty())
         return;
-    const QString table = database().driver()->escapeIdentifier(tableName_, QSqlDriver::TableName);
+    const QString table = database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName);
     const QString where = whereKey(original, binds);
     write(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(u',')) + where, binds, true);
 }
@@ -306,7 +233,7 @@ void SqlQuery::writeUpdate(const std::vector<Variant>& original, const std::vect
 void SqlQuery::writeDelete(const std::vector<Variant>& original)
 {
     QVariantList binds;
-    const QString table = database().driver()->escapeIdentifier(tableName_, QSqlDriver::TableName);
+    const QString table = database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName);
     const QString where = whereKey(original, binds);
     write(QStringLiteral("DELETE FROM %1").arg(table) + where, binds, true);
 }

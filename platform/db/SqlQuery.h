@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/core/StringList.h"
-#include "platform/db/DataSet.h"
+#include "platform/db/CachedDataSet.h"
 #include "platform/db/Params.h"
-#include "platform/packet/RecordFormat.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +12,7 @@
 // ":NAME" parameters; opening reads every row. With live updates on, each posted or deleted record
 // is written at once to the table the statement reads (the first name after FROM), located by the
 // table's primary key; with them off, the rows cannot be changed.
-class SqlQuery : public DataSet {
+class SqlQuery : public CachedDataSet {
     Q_OBJECT
 
 public:
@@ -30,22 +29,17 @@ public:
     bool liveUpdates() const { return liveUpdates_; }
     void setLiveUpdates(bool live) { liveUpdates_ = live; }
     // Known once the query is open; empty when the statement names no table.
-    const QString& updateTableName() const { return tableName_; }
+    const QString& updateTableName() const { return tableName(); }
 
 protected:
-    void openCursor() override;
-    void closeCursor() override;
-    int rowCount() const override { return int(view_.size()); }
-    Variant rowValue(int row, int column) const override;
-    int storeRow(int row, bool inserting, const std::vector<Variant>& columns) override;
-    void removeRow(int row) override;
-    Bookmark rowBookmark(int row) const override { return view_[size_t(row)]; }
-    int bookmarkRow(Bookmark bookmark) const override;
-    void rebuildRows() override;
+    // Every row of the statement, the key from the table's primary index.
+    DataPacket readPacket() override;
+    // Live updates: the table first, so that a refused write leaves the rows as they were.
+    bool writeRecord(UpdateKind kind, const PackedRow& original, const std::vector<Variant>& values) override;
 
 private:
     QSqlDatabase database() const;
-    void readKey(const QSqlDatabase& db);
+    void markKey(const QSqlDatabase& db, const QString& table, std::vector<PacketField>& defs) const;
     std::vector<int> keyColumns() const;
     void checkLive() const;
     void writeInsert(const std::vector<Variant>& values);
@@ -55,15 +49,9 @@ private:
     // Runs one statement of ours; for an update or a delete exactly one row must be touched.
     void write(const QString& statement, const QVariantList& binds, bool oneRow) const;
     QString quotedColumn(int column) const;
-    std::vector<Variant> decode(int id) const;
-    bool shows(int id);
 
     QString connectionName_;
     StringList sql_;
     Params params_;
     bool liveUpdates_ = true;
-    QString tableName_;
-    RecordFormat format_;
-    std::vector<PackedRow> rows_;   // by id; an invalid row was deleted
-    std::vector<int> view_;         // the ids the rows show, filter applied
 };
