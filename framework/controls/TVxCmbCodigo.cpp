@@ -3,15 +3,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Glyphs.h"
 
-TVxCmbCodigo::TVxCmbCodigo(QWidget* parent) : QComboBox(parent)
+TVxCmbCodigo::TVxCmbCodigo(QWidget* parent) : QComboBox(parent) {}
+
+void TVxCmbCodigo::RegistrarCursorArrastre(Application& application)
 {
-    registerDragCopyCursor();
+    application.setCursorShape(crDragCopy, Glyphs::cursor(QStringLiteral("CAT_DRAG_COPY")));
 }
 
-// The library registered its pointer when it was loaded; here the application object holds the
-// numbered pointers, so every code box makes sure its application has it.
-void TVxCmbCodigo::registerDragCopyCursor()
+void TVxCmbCodigo::DestruirCursorArrastre(Application& application)
 {
-    if (Application* application = Application::current())
-        application->setCursorShape(crDragCopy, Glyphs::cursor(QStringLiteral("CAT_DRAG_COPY")));
+    application.removeCursorShape(crDragCopy);
 }

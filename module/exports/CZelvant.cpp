@@ -1,5 +1,6 @@
 #include "module/exports/CZelvant.h"
 
+#include "framework/controls/TVxCmbCodigo.h"
 #include "master/TEstadoModulo.h"
 #include "module/TCaptura.h"
 #include "module/TDtmZelvant.h"
@@ -30,8 +31,10 @@ QPointer<TfrmFormaMaestro> gFormaTamano;
 
 TEstadoModulo& moduloCargado()
 {
-    if (!gModulo)
+    if (!gModulo) {
         gModulo = std::make_unique<TEstadoModulo>();
+        TVxCmbCodigo::RegistrarCursorArrastre(gModulo->Aplicacion());
+    }
     return *gModulo;
 }
 
@@ -124,6 +127,8 @@ void VQuUnLoadDll()
     cerrarYLiberar(FrmZelvant);
     delete DtmZelvant.data();
     DtmZelvant.clear();
+    if (gModulo)
+        TVxCmbCodigo::DestruirCursorArrastre(gModulo->Aplicacion());
     gModulo.reset();
 }
 

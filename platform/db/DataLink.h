@@ -26,6 +26,10 @@ public:
     bool editing() const { return editing_; }
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    // Set for the controls a data-control grid hosts: the grid gives them their data source and
+    // paints copies of them, one per record.
+    bool dataSourceFixed() const { return dataSourceFixed_; }
+    void setDataSourceFixed(bool fixed) { dataSourceFixed_ = fixed; }
     // Asks the data source to put the dataset into Edit; true when it is editing afterwards.
     bool edit();
     // Writes the control's contents into the record without waiting for a post.
@@ -58,5 +62,6 @@ private:
     bool active_ = false;
     bool editing_ = false;
     bool readOnly_ = false;
+    bool dataSourceFixed_ = false;
     bool updating_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/ScopeExit.h"
 #include "platform/packet/RecordFormat.h"
@@ -322,6 +323,25 @@ void Field::setText(const QString& text)
         onSetText_(*this, text);
     else
         setAsString(text);
+}
+
+bool Field::isValidChar(QChar character) const
+{
+    const bool numberPart = character.isDigit() || character == u'+' || character == u'-';
+    switch (dataType_) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Largeint:
+        return numberPart;
+    case FieldType::BCD:
+        return numberPart || character == FormatSettings::instance().decimalSeparator;
+    case FieldType::Float:
+    case FieldType::Currency:
+        return numberPart || character == FormatSettings::instance().decimalSeparator || character == u'E' ||
+               character == u'e';
+    default:
+        return true;
+    }
 }
 
 QString Field::formattedText(bool display) const

@@ -109,6 +109,9 @@ public:
     QString text() const;
     // Through OnSetText when assigned, otherwise as setAsString.
     void setText(const QString& text);
+    // Whether a typed character can be part of the field's text: a number takes its sign and digits
+    // (a decimal one also the decimal separator, a float the exponent), any other field anything.
+    bool isValidChar(QChar character) const;
 
     const FieldEvent& onValidate() const { return onValidate_; }
     void setOnValidate(FieldEvent handler) { onValidate_ = std::move(handler); }

@@ -190,6 +190,13 @@ void Application::setCursorShape(CursorNumber cursor, const QCursor& shape)
         QGuiApplication::changeOverrideCursor(shape);
 }
 
+void Application::removeCursorShape(CursorNumber cursor)
+{
+    cursorShapes_.remove(cursor);
+    if (cursor == cursor_ && cursorOverridden_)
+        QGuiApplication::changeOverrideCursor(cursorShape(cursor));
+}
+
 void Application::processMessages()
 {
     QCoreApplication::processEvents();

@@ -70,6 +70,8 @@ public:
     void setCursor(CursorNumber cursor);
     QCursor cursorShape(CursorNumber cursor) const;
     void setCursorShape(CursorNumber cursor, const QCursor& shape);
+    // The number shows its standard shape again.
+    void removeCursorShape(CursorNumber cursor);
 
     void processMessages();
 

@@ -29,6 +29,7 @@ void FieldComboBox::itemActivated()
 {
     if (!editThroughGuard(*this)) {
         dataLink().reset();
+        choiceRefused();
         return;
     }
     dataLink().setModified();

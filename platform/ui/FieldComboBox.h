@@ -26,6 +26,8 @@ protected:
     bool movesChoice(const QKeyEvent& event) const;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A choice the dataset did not let into Edit; the box shows the field again before this runs.
+    virtual void choiceRefused() {}
 
 private:
     void itemActivated();

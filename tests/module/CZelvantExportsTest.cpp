@@ -1,3 +1,4 @@
+#include "framework/controls/TVxCmbCodigo.h"
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/Glyphs.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "tests/module/DemoSuiteRoot.h"
 
@@ -102,6 +104,8 @@ TEST_F(ModuleExportsTest, LoadStoresTheParametersAndIdentitiesAndCreatesTheForms
         ASSERT_NE(created[i], nullptr) << qPrintable(classes[i]);
         EXPECT_EQ(Component::className(created[i]), classes[i]);
     }
+    EXPECT_EQ(Application::of(FrmZelvant)->cursorShape(TVxCmbCodigo::crDragCopy).pixmap().toImage(),
+              Glyphs::cursor(QStringLiteral("CAT_DRAG_COPY")).pixmap().toImage());
 }
 
 TEST_F(ModuleExportsTest, TheAboutParameterIsSplitAtItsFirstSemicolon)

@@ -4,6 +4,7 @@
 #include "tests/framework/controls/NotesFixture.h"
 
 #include <QLineEdit>
+#include <QListView>
 
 namespace {
 
@@ -117,6 +118,95 @@ TEST_F(TDBCmbCodigoBoxTest, TheEditPartIsReadOnlyOutsideEditing)
     box->setStyle(csDropDownList);
     EXPECT_EQ(box->lineEdit(), nullptr);
     EXPECT_EQ(box->currentText(), QStringLiteral("Media"));
+}
+
+TEST_F(TDBCmbCodigoBoxTest, ARefusedChoiceDropsTheListDownAgainExceptInASimpleBox)
+{
+    source.setAutoEdit(false);
+    for (ComboBoxStyle style : {csDropDownList, csSimple}) {
+        TDBCmbCodigoBox* box = placePriority(style);
+        box->hidePopup();
+        Q_EMIT box->activated(2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->currentText(), QStringLiteral("Media")) << style;
+        EXPECT_EQ(box->view()->isVisible(), style != csSimple) << style;
+        box->hidePopup();
+        delete box;
+    }
+    EXPECT_EQ(notes.state(), DataSetState::Browse);
+}
+
+TEST_F(TDBCmbCodigoBoxTest, ASimpleBoxShowsItsListAndTakesALeftPressOnlyInEdit)
+{
+    TDBCmbCodigoBox* box = placePriority(csSimple);
+    QListView* list = box->listPart();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GE(list->geometry().top(), box->lineEdit()->geometry().bottom());
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    box->showPopup();
+    EXPECT_FALSE(box->view()->isVisible()) << "the list is the box's own part, never a popup";
+
+    const QPoint baja = list->visualRect(list->model()->index(2, 0)).center();
+    source.setAutoEdit(false);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, baja);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Media"));
+    EXPECT_EQ(notes.state(), DataSetState::Browse);
+
+    source.setAutoEdit(true);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, baja);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Baja"));
+    EXPECT_EQ(notes.state(), DataSetState::Edit);
+    focus(other);
+    EXPECT_EQ(field("PRI_ALER").asString(), QStringLiteral("2"));
+
+    box->setStyle(csDropDownList);
+    EXPECT_EQ(box->listPart(), nullptr);
+}
+
+TEST_F(TDBCmbCodigoBoxTest, ABoxInADataControlGridCannotBeASimpleOne)
+{
+    TDBCmbCodigoBox* box = placePriority(csDropDown);
+    box->GetDataLink().setDataSourceFixed(true);
+    try {
+        box->setStyle(csSimple);
+        ADD_FAILURE() << "the simple style was taken";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Valor no asignado"));
+    }
+    EXPECT_EQ(box->Style(), csDropDown);
+    EXPECT_EQ(box->listPart(), nullptr);
+    box->setStyle(csDropDownList);
+    EXPECT_EQ(box->Style(), csDropDownList);
+}
+
+TEST_F(TDBCmbCodigoBoxTest, ACharacterTheFieldCannotHoldIsSwallowed)
+{
+    ClientDataSet kinds;
+    kinds.fieldDefs().add(QStringLiteral("COD_TIPO"), FieldType::Integer);
+    kinds.createDataSet();
+    kinds.append();
+    kinds.fieldByName(QStringLiteral("COD_TIPO")).setAsInteger(2);
+    kinds.post();
+    DataSource kindSource;
+    kindSource.setDataSet(&kinds);
+    TDBCmbCodigoBox* box = place<TDBCmbCodigoBox>();
+    box->setItems({"Uno", "Dos", "Tres"});
+    box->setCodigos(StringList(QStringList{"1", "2", "3"}));
+    box->setDataSource(&kindSource);
+    box->setDataField(QStringLiteral("COD_TIPO"));
+    focus(box);
+    kinds.edit();
+    box->lineEdit()->clear();
+
+    const struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {{"x", ""}, {"3", "3"}, {"a.b", "3"}, {"-1", "3-1"}};
+    for (const auto& c : cases) {
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        EXPECT_EQ(box->lineEdit()->text(), QString::fromLatin1(c.shown)) << c.keys;
+    }
 }
 
 } // namespace

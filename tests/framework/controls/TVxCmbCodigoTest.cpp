@@ -22,11 +22,18 @@ TEST_F(TVxCmbCodigoTest, KeepsItsOwnCopyOfTheCodes)
     EXPECT_EQ(combo.Codigos().at(combo.currentIndex()), QStringLiteral("30"));
 }
 
-TEST_F(TVxCmbCodigoTest, BringsTheDragCopyPointer)
+// The pointer belongs to the library, not to a box: registered at its load, destroyed at its unload.
+TEST_F(TVxCmbCodigoTest, TheDragCopyPointerLivesFromTheLoadToTheUnload)
 {
+    const QImage standard = application.cursorShape(TVxCmbCodigo::crDragCopy).pixmap().toImage();
+    const QImage dragCopy = Glyphs::cursor(QStringLiteral("CAT_DRAG_COPY")).pixmap().toImage();
     TVxCmbCodigo combo;
-    const QCursor pointer = application.cursorShape(TVxCmbCodigo::crDragCopy);
-    EXPECT_EQ(pointer.pixmap().toImage(), Glyphs::cursor(QStringLiteral("CAT_DRAG_COPY")).pixmap().toImage());
+    EXPECT_NE(application.cursorShape(TVxCmbCodigo::crDragCopy).pixmap().toImage(), dragCopy);
+
+    TVxCmbCodigo::RegistrarCursorArrastre(application);
+    EXPECT_EQ(application.cursorShape(TVxCmbCodigo::crDragCopy).pixmap().toImage(), dragCopy);
+    TVxCmbCodigo::DestruirCursorArrastre(application);
+    EXPECT_EQ(application.cursorShape(TVxCmbCodigo::crDragCopy).pixmap().toImage(), standard);
 }
 
 } // namespace
