@@ -175,7 +175,9 @@ int CachedDataSet::place(int id, int preferred)
         at = std::upper_bound(view_.begin(), view_.end(), id,
                               [&](int a, int b) { return compareRows(a, b, fields) < 0; });
     }
-    return int(view_.insert(at, id) - view_.begin());
+    // The insertion may move the rows: the position is read from the vector it leaves.
+    const auto inserted = view_.insert(at, id);
+    return int(inserted - view_.begin());
 }
 
 void CachedDataSet::setIndexFieldNames(const QString& names)

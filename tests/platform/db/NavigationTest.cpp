@@ -166,4 +166,19 @@ TEST_F(NavigationTest, InsertGoesBeforeTheCurrentRecordAndAppendAtTheEnd)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Ana Peña"), QStringLiteral("Medio"), QStringLiteral("ANDRÉS"), QStringLiteral("Beatriz")}));
 }
 
+// Every posted row must stay current, also while the rows' storage grows under it.
+TEST(InMemoryAppendTest, EachPostedRowIsTheCurrentOne)
+{
+    ClientDataSet rows;
+    rows.addField(QStringLiteral("NUM"), FieldType::Integer);
+    rows.createDataSet();
+    for (int i = 1; i <= 9; ++i) {
+        rows.append();
+        rows.fieldByName(QStringLiteral("NUM")).setAsInteger(i * 10);
+        rows.post();
+        EXPECT_EQ(rows.recNo(), i);
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("NUM")).asInteger(), i * 10);
+    }
+}
+
 } // namespace
