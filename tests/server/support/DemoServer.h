@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Variant.h"
+#include "platform/remote/Connection.h"
+#include "server/engine/Engine.h"
+#include "tests/server/support/EngineFixture.h"
+#include "tests/server/support/TestDatabase.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+
+#include <memory>
+#include <vector>
+
+// The demo suite on the real server, loaded into this process as the module loads it: the server
+// library of the build registered in a class registry of a scratch folder, on a seeded database
+// of the given engine, and connections signed on as a demo user. The database can be changed
+// behind the clients' backs through exec.
+class DemoServer {
+public:
+    explicit DemoServer(SqlEngine engine = SqlEngine::Sqlite);
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    Engine& engine() { return *engine_; }
+    // A new connection, one more session, signed on in company; it lives as long as this server.
+    Connection& signOn(const QString& user = QStringLiteral("ADMIN"), int company = 1);
+    void exec(const QString& statement, const std::vector<Variant>& params = {});
+
+private:
+    ScopedEnvironment libraryFolder_{"VORLIX_LIB_DIR", QByteArray(VX_BUILD_LIB_DIR)};
+    TempDir dir_;
+    std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<Engine> engine_;
+    TestSession session_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+};
