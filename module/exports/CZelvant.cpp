@@ -1,8 +1,8 @@
 #include "module/exports/CZelvant.h"
 
 #include "framework/controls/TVxCmbCodigo.h"
+#include "lookup/TCaptura.h"
 #include "master/TEstadoModulo.h"
-#include "module/TCaptura.h"
 #include "module/TDtmZelvant.h"
 #include "module/TFrmFecha.h"
 #include "module/TFrmGnArchi.h"

@@ -170,6 +170,30 @@ QHash<QString, Drawing> drawings()
     };
 }
 
+// The nine leaves of the organisation tree, one per level, on the olive the tree masks out.
+QPixmap levelStrip()
+{
+    constexpr int leaf = 16;
+    QImage strip(leaf * 9, leaf, QImage::Format_RGB32);
+    strip.fill(QColor(128, 128, 0));
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(10);
+    painter.setFont(font);
+    for (int level = 0; level < 9; ++level) {
+        const QRectF cell(level * leaf + 1.5, 1.5, leaf - 3, leaf - 3);
+        painter.setPen(QPen(ink, 1));
+        painter.setBrush(QColor::fromHsv((level * 40) % 360, 150, 210));
+        painter.drawRoundedRect(cell, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(cell, Qt::AlignCenter, QString::number(level + 1));
+    }
+    painter.end();
+    return QPixmap::fromImage(strip);
+}
+
 QPixmap arrowCursor(const Drawing& badge)
 {
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -192,6 +216,7 @@ QHash<QString, QPixmap> GlyphArt::buttonGlyphs()
     const QHash<QString, Drawing> all = drawings();
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         glyphs.insert(it.key(), twoCells(it.value()));
+    glyphs.insert(QStringLiteral("HOJAS"), levelStrip());
     return glyphs;
 }
 

@@ -8,8 +8,9 @@
 
 // The module's bitmap and cursor resources, by resource name without regard to case (as resource
 // names were matched). The pictures are drawn for this project at first use. A button glyph is one
-// bitmap of two cells side by side, the normal and the disabled image, as the buttons expect it;
-// other parts may add bitmaps of their own.
+// bitmap of two cells side by side, the normal and the disabled image, as the buttons expect it; the
+// organisation tree's level images are one strip of nine ("HOJAS"). Other parts may add bitmaps of
+// their own.
 class Glyphs {
 public:
     Glyphs() = delete;
