@@ -6,8 +6,12 @@ const QString LookupTest::Empleados = QStringLiteral(
     "WHERE E.COD_EMPR = C.COD_EMPR AND E.COD_EMPL = C.COD_EMPL AND C.IND_ACTI = 'A' AND E.COD_EMPR = 1");
 const QString LookupTest::Seccionales = QStringLiteral("SELECT COD_SECC, NOM_SECC FROM GN_INFSC WHERE COD_EMPR = 1");
 
-LookupTest::LookupTest() : conexion(servidor.signOn())
+void LookupTest::SetUp()
 {
+    if (!TestDatabase::available(GetParam()))
+        GTEST_SKIP() << TestDatabase::Unavailable;
+    servidor = std::make_unique<DemoServer>(GetParam());
+    conexion = &servidor->signOn();
     forma = new Form;
     forma->setObjectName(QStringLiteral("FrmZelvant"));
     application.adopt(forma);
@@ -22,42 +26,46 @@ LookupTest::LookupTest() : conexion(servidor.signOn())
     zelvant.append();
 }
 
-LookupTest::~LookupTest()
+void LookupTest::TearDown()
 {
     delete forma.data();
 }
 
-TVPField* LookupTest::botonEmpleados(const QString& nombre)
+TVPField* LookupTest::crearBoton(const QString& nombre, const QString& sql, const QStringList& variables,
+                                 const QStringList& titulos, const QString& titulo, const QString& lookUpField)
 {
     auto* boton = new TVPField(forma);
     boton->setObjectName(nombre);
-    boton->SQL().setText(Empleados);
-    boton->setVariables(StringList(QStringList{"COD_EMPL", "NRO_CONT"}));
-    boton->setDestino(StringList(QStringList{"COD_EMPL", "NRO_CONT"}));
-    boton->setTitulos(StringList(QStringList{"Código", "Nombres", "Apellidos", "Contrato", "Sueldo", "Ingreso"}));
-    boton->setTitulo(QStringLiteral("Empleados"));
-    boton->setAliasField(QStringLiteral("E"));
-    boton->setLookUpField(QStringLiteral("NOM_EMPL"));
+    boton->SQL().setText(sql);
+    boton->setVariables(StringList(variables));
+    boton->setDestino(StringList(variables));
+    boton->setTitulos(StringList(titulos));
+    boton->setTitulo(titulo);
+    boton->setLookUpField(lookUpField);
     boton->setDataBaseName(QStringLiteral("DBVorlix"));
     boton->setDataSet(&zelvant);
-    boton->setServidor(&conexion);
+    boton->setServidor(conexion);
     boton->setValidate(true);
     return boton;
 }
 
+TVPField* LookupTest::botonEmpleados(const QString& nombre)
+{
+    TVPField* empleados = crearBoton(nombre, Empleados, {"COD_EMPL", "NRO_CONT"},
+                                {"Código", "Nombres", "Apellidos", "Contrato", "Sueldo", "Ingreso"},
+                                QStringLiteral("Empleados"), QStringLiteral("NOM_EMPL"));
+    empleados->setAliasField(QStringLiteral("E"));
+    return empleados;
+}
+
 TVPField* LookupTest::botonSeccionales(const QString& nombre)
 {
-    auto* boton = new TVPField(forma);
-    boton->setObjectName(nombre);
-    boton->SQL().setText(Seccionales);
-    boton->setVariables(StringList(QStringList{"COD_SECC"}));
-    boton->setDestino(StringList(QStringList{"COD_SECC"}));
-    boton->setTitulos(StringList(QStringList{"Código", "Nombre"}));
-    boton->setTitulo(QStringLiteral("Seccionales"));
-    boton->setLookUpField(QStringLiteral("NOM_SECC"));
-    boton->setDataBaseName(QStringLiteral("DBVorlix"));
-    boton->setDataSet(&zelvant);
-    boton->setServidor(&conexion);
-    boton->setValidate(true);
-    return boton;
+    return crearBoton(nombre, Seccionales, {"COD_SECC"}, {"Código", "Nombre"}, QStringLiteral("Seccionales"),
+                 QStringLiteral("NOM_SECC"));
+}
+
+void LookupTest::contarValidaciones(TVPField& boton)
+{
+    campo("COD_EMPL").setOnValidate([this](Field&) { ++validaciones.anteriores; });
+    boton.setAssignSQL([this](QObject*) { ++validaciones.consultas; });
 }

@@ -3,11 +3,14 @@
 #include "lookup/TVPField.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/Form.h"
+#include "tests/lookup/Hijo.h"
 #include "tests/platform/ui/StrictScripts.h"
 #include "tests/server/support/DemoServer.h"
 #include "tests/server/support/QStringPrinter.h"
 
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 // A host form of the application with the designation fields its lookups fill, signed on to the
@@ -18,19 +21,45 @@ protected:
     static const QString Empleados;
     static const QString Seccionales;
 
-    LookupTest();
-    ~LookupTest() override;
+    // An engine that is not available skips the case; otherwise the host form is signed on.
+    void SetUp() override;
+    void TearDown() override;
 
     // A button on the host form; it validates the employee or the seccional typed in the record.
     TVPField* botonEmpleados(const QString& nombre = QStringLiteral("VPFEmpleado"));
     TVPField* botonSeccionales(const QString& nombre = QStringLiteral("VPFSeccional"));
     Field& campo(const char* nombre) { return zelvant.fieldByName(QString::fromLatin1(nombre)); }
 
-    DemoServer servidor{GetParam()};
-    Connection& conexion;
+    // What a validation of the employee runs: the button's AssignSQL and the field's former
+    // OnValidate, counted from now on.
+    struct Validaciones {
+        int consultas = 0;
+        int anteriores = 0;
+    };
+    void contarValidaciones(TVPField& boton);
+    Validaciones validaciones;
+
+    // The turn of a modal form of class F: what the user does in it; unless the action ends it,
+    // Cancel does.
+    template <typename F>
+    void en(std::function<void(F&)> accion)
+    {
+        runner.on(QString::fromLatin1(F::staticMetaObject.className()), [accion](Form& forma) {
+            accion(static_cast<F&>(forma));
+            if (forma.modalResult() == mrNone)
+                forma.setModalResult(mrCancel);
+        });
+    }
+
+    std::unique_ptr<DemoServer> servidor;
+    Connection* conexion = nullptr;
     QPointer<Form> forma;
     // The host's record: NOM_EMPL is calculated, as the designations form's name fields are.
     ClientDataSet zelvant;
+
+private:
+    TVPField* crearBoton(const QString& nombre, const QString& sql, const QStringList& variables, const QStringList& titulos,
+                    const QString& titulo, const QString& lookUpField);
 };
 
 #define VX_LOOKUP_TEST_SUITE(Suite)                                                                                  \

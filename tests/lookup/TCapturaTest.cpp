@@ -25,25 +25,7 @@ protected:
     TCapturaTest() { application.createForm(Captura); }
     ~TCapturaTest() override { FormatSettings::instance().reset(); }
 
-    using Accion = std::function<void(TCaptura&)>;
-
-    // The window's turn: what the user does in it; unless the action closes it, Cancel does.
-    void en(Accion accion)
-    {
-        runner.on(QStringLiteral("Captura"), [accion](Form& forma) {
-            accion(static_cast<TCaptura&>(forma));
-            if (forma.modalResult() == mrNone && forma.isVisible())
-                forma.setModalResult(mrCancel);
-        });
-    }
-
-    template <typename T>
-    static T* hijo(QWidget& forma, const char* nombre)
-    {
-        T* widget = forma.findChild<T*>(QString::fromLatin1(nombre));
-        EXPECT_NE(widget, nullptr) << nombre;
-        return widget;
-    }
+    void en(std::function<void(TCaptura&)> accion) { LookupTest::en<TCaptura>(std::move(accion)); }
 
     static QStringList columna(TCaptura& captura, const char* nombre)
     {
@@ -197,7 +179,7 @@ TEST_P(TCapturaTest, AcceptingWritesTheRowIntoARecordBeingEditedOnly)
 TEST_P(TCapturaTest, ValuesAreCopiedAsTheyAreTypedAndACalculatedFieldHoldsItsCopyUntilTheNextPass)
 {
     FormatSettings::instance().shortDateFormat = QStringLiteral("dd/mm/yy");
-    servidor.exec(QStringLiteral("UPDATE NM_CONTR SET SUE_BASI = 1234567.8901234567 WHERE COD_EMPR = 1 AND COD_EMPL = 1006"));
+    servidor->exec(QStringLiteral("UPDATE NM_CONTR SET SUE_BASI = 1234567.8901234567 WHERE COD_EMPR = 1 AND COD_EMPL = 1006"));
     TVPField* boton = botonEmpleados();
     boton->SQL().setText(QStringLiteral("SELECT E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI, C.SUE_BASI FROM BI_EMPLE E, NM_CONTR C "
                                         "WHERE E.COD_EMPR = C.COD_EMPR AND E.COD_EMPL = C.COD_EMPL AND E.COD_EMPR = 1"));
@@ -265,11 +247,8 @@ TEST_P(TCapturaTest, ADoubleClickOnARowAcceptsIt)
 
 TEST_P(TCapturaTest, TheWindowsWritesRunNoValidationOnlyTheFieldsFormerHandlers)
 {
-    int anteriores = 0;
-    campo("COD_EMPL").setOnValidate([&](Field&) { ++anteriores; });
     TVPField* boton = botonEmpleados();
-    int validaciones = 0;
-    boton->setAssignSQL([&](QObject*) { ++validaciones; });
+    contarValidaciones(*boton);
     boton->Conectar_Eventos();
     en([](TCaptura& captura) {
         ir(captura, 1003);
@@ -277,8 +256,8 @@ TEST_P(TCapturaTest, TheWindowsWritesRunNoValidationOnlyTheFieldsFormerHandlers)
     });
     EXPECT_TRUE(Captura->EjecutarLupa(boton));
     EXPECT_EQ(campo("COD_EMPL").value(), Variant(1003.0));
-    EXPECT_EQ(validaciones, 0);
-    EXPECT_EQ(anteriores, 1);
+    EXPECT_EQ(validaciones.consultas, 0);
+    EXPECT_EQ(validaciones.anteriores, 1);
     EXPECT_EQ(campo("COD_EMPL").tag(), 1) << "the tag comes back after the write";
 }
 

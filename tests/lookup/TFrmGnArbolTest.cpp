@@ -20,8 +20,11 @@ namespace {
 // and a node on level 8 under the coordinación.
 class TFrmGnArbolTest : public LookupTest {
 protected:
-    TFrmGnArbolTest()
+    void SetUp() override
     {
+        LookupTest::SetUp();
+        if (IsSkipped())
+            return;
         agregarNodo(501, 999, 3, 90, QStringLiteral("  Oficina huérfana"));
         agregarNodo(801, 7, 8, 95, QStringLiteral("Grupo de Apoyo"));
         application.setOnException([this](std::exception_ptr error) { errores << Application::messageOf(error); });
@@ -29,31 +32,16 @@ protected:
 
     void agregarNodo(int aniv, int ante, int nivel, int codigo, const QString& nombre)
     {
-        servidor.exec(QStringLiteral("INSERT INTO GN_ANIVE (COD_EMPR, COD_ARBO, IDE_ARBO, RMT_ANIV, RMT_ANTE, NUM_NIVE, "
+        servidor->exec(QStringLiteral("INSERT INTO GN_ANIVE (COD_EMPR, COD_ARBO, IDE_ARBO, RMT_ANIV, RMT_ANTE, NUM_NIVE, "
                                      "COD_NIVE, IDE_NIVE) VALUES (1, 1, 'BI', :A, :P, :N, :C, 'BI')"),
                       {aniv, ante, nivel, codigo});
-        servidor.exec(QStringLiteral("INSERT INTO GN_NIVEL (COD_EMPR, COD_ARBO, IDE_ARBO, NUM_NIVE, COD_NIVE, IDE_NIVE, "
+        servidor->exec(QStringLiteral("INSERT INTO GN_NIVEL (COD_EMPR, COD_ARBO, IDE_ARBO, NUM_NIVE, COD_NIVE, IDE_NIVE, "
                                      "NOM_NIVE) VALUES (1, 1, 'BI', :N, :C, 'BI', :M)"),
                       {nivel, codigo, nombre});
     }
 
-    using Accion = std::function<void(TFrmGnArbol&)>;
-    void en(Accion accion)
-    {
-        runner.on(QStringLiteral("TFrmGnArbol"), [accion](Form& forma) {
-            accion(static_cast<TFrmGnArbol&>(forma));
-            if (forma.modalResult() == mrNone)
-                forma.setModalResult(mrCancel);
-        });
-    }
+    void en(std::function<void(TFrmGnArbol&)> accion) { LookupTest::en<TFrmGnArbol>(std::move(accion)); }
 
-    template <typename T>
-    static T* hijo(QWidget& forma, const char* nombre)
-    {
-        T* widget = forma.findChild<T*>(QString::fromLatin1(nombre));
-        EXPECT_NE(widget, nullptr) << nombre;
-        return widget;
-    }
     static QTreeView* arbol(TFrmGnArbol& picker) { return hijo<QTreeView>(picker, "vstGnArbol"); }
 
     // The loaded node whose text starts with "[code - identifier]".
@@ -104,7 +92,7 @@ protected:
 
 TEST_P(TFrmGnArbolTest, AFixedTreeShowsItsTopLevelAndAddsEachLevelOnceWhenOpened)
 {
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"), 1);
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"), 1);
     en([](TFrmGnArbol& p) {
         auto* arboles = hijo<QComboBox>(p, "DBCmbNomArbo");
         EXPECT_FALSE(arboles->isEnabled());
@@ -126,7 +114,7 @@ TEST_P(TFrmGnArbolTest, AFixedTreeShowsItsTopLevelAndAddsEachLevelOnceWhenOpened
 
 TEST_P(TFrmGnArbolTest, AFreeTreeIsChosenInTheComboBeforeAnySearch)
 {
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"));
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"));
     en([this](TFrmGnArbol& p) {
         auto* arboles = hijo<QComboBox>(p, "DBCmbNomArbo");
         EXPECT_TRUE(arboles->isEnabled());
@@ -143,7 +131,7 @@ TEST_P(TFrmGnArbolTest, AFreeTreeIsChosenInTheComboBeforeAnySearch)
 
 TEST_P(TFrmGnArbolTest, SearchingLoadsTheWholeTreeOnceWithAnOrphanAtTheTop)
 {
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"), 1);
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"), 1);
     en([this](TFrmGnArbol& p) {
         marcarBuscar(p);
         EXPECT_TRUE(hijo<QWidget>(p, "EdtFiltro")->isEnabled());
@@ -168,7 +156,7 @@ TEST_P(TFrmGnArbolTest, SearchingLoadsTheWholeTreeOnceWithAnOrphanAtTheTop)
 
 TEST_P(TFrmGnArbolTest, AcceptingANodeGivesItsChainOnEveryLevel)
 {
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"), 1);
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"), 1);
     en([this](TFrmGnArbol& p) {
         hijo<QPushButton>(p, "BitBtnAceptar")->click();
         EXPECT_EQ(errores, QStringList{QStringLiteral("Debe seleccionar un nivel del árbol válido...")});
@@ -188,7 +176,7 @@ TEST_P(TFrmGnArbolTest, AcceptingANodeGivesItsChainOnEveryLevel)
 
 TEST_P(TFrmGnArbolTest, ANodeOnALevelPastTheLastHasNoPlaceInTheChain)
 {
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"), 1);
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"), 1);
     en([](TFrmGnArbol& p) {
         abrir(p, {{10, 1}, {20, 2}, {40, 4}, {70, 7}});
         arbol(p)->setCurrentIndex(nodo(p, 95, 801));
@@ -206,7 +194,7 @@ TEST_P(TFrmGnArbolTest, SearchingByNameStepsThroughTheMatchesWhateverTheirCase)
 {
     const QString fin = QStringLiteral("No se encontraron más coincidencias");
     responder.expect(fin, mrOk).expect(fin, mrOk);
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"), 1);
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"), 1);
     en([&](TFrmGnArbol& p) {
         marcarBuscar(p);
         buscar(p, 1, QStringLiteral(" gerencia "));
@@ -234,7 +222,7 @@ TEST_P(TFrmGnArbolTest, SearchingByNameStepsThroughTheMatchesWhateverTheirCase)
 
 TEST_P(TFrmGnArbolTest, SearchingByLevelTakesOnlyDigitsAndEnterSearches)
 {
-    TFrmGnArbol picker(forma, &conexion, 1, QStringLiteral("BI"), 1);
+    TFrmGnArbol picker(forma, conexion, 1, QStringLiteral("BI"), 1);
     en([this](TFrmGnArbol& p) {
         marcarBuscar(p);
         hijo<SpeedButton>(p, "SpdBtnBuscar")->click();
@@ -257,7 +245,7 @@ TEST_P(TFrmGnArbolTest, SearchingByLevelTakesOnlyDigitsAndEnterSearches)
 TEST_P(TFrmGnArbolTest, TheLevelButtonKeepsTheAcceptedChainOnly)
 {
     auto* boton = new TVNivel(forma);
-    boton->setDataBaseName(&conexion);
+    boton->setDataBaseName(conexion);
     en([](TFrmGnArbol& p) {
         EXPECT_EQ(p.windowTitle(), QStringLiteral("Selección de Niveles"));
         abrir(p, {{10, 1}});

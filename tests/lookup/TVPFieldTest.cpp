@@ -109,7 +109,7 @@ TEST_P(TVPFieldTest, EachButtonValidatesAgainstItsOwnQuery)
 
 TEST_P(TVPFieldTest, ATypedValueTravelsAsAParameterNeverInsideTheQuery)
 {
-    servidor.exec(QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (1, 'O''NEIL', 'Seccional O''Neil')"));
+    servidor->exec(QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (1, 'O''NEIL', 'Seccional O''Neil')"));
     TVPField* seccionales = botonSeccionales();
     seccionales->Conectar_Eventos();
     EXPECT_TRUE(escribir(campo("COD_SECC"), QStringLiteral("O'NEIL")));
@@ -167,17 +167,14 @@ TEST_P(TVPFieldTest, TheFormerHandlersRunAfterTheValidationInTheirOrder)
 
 TEST_P(TVPFieldTest, AValueTheLookupWindowWritesRunsOnlyTheFormerHandlers)
 {
-    int anteriores = 0;
-    campo("COD_EMPL").setOnValidate([&](Field&) { ++anteriores; });
     TVPField* boton = botonEmpleados();
-    int consultas = 0;
-    boton->setAssignSQL([&](QObject*) { ++consultas; });
+    contarValidaciones(*boton);
     boton->Conectar_Eventos();
     Field& empleado = campo("COD_EMPL");
     empleado.setTag(empleado.tag() + TVPField::TagEscritura);
     EXPECT_TRUE(escribir(empleado, 4242.0));
-    EXPECT_EQ(consultas, 0);
-    EXPECT_EQ(anteriores, 1);
+    EXPECT_EQ(validaciones.consultas, 0);
+    EXPECT_EQ(validaciones.anteriores, 1);
     EXPECT_EQ(empleado.value(), Variant(4242.0));
 }
 

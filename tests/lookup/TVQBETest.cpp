@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/SpeedButton.h"
+#include "tests/lookup/Hijo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,9 +49,7 @@ protected:
     template <typename T>
     static T* child(TVQBE& form, const char* name)
     {
-        T* widget = form.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return hijo<T>(form, name);
     }
 
     static QTableWidget* grid(TVQBE& form) { return child<QTableWidget>(form, "StringGrid1"); }

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "framework/data/SClientDataSet.h"
-#include "framework/data/SDCOMConnection.h"
 #include "module/TDtmZelvant.h"
 #include "platform/ui/Application.h"
 #include "server/engine/Engine.h"
 #include "tests/module/FormaZelvantPrueba.h"
-#include "tests/server/support/EngineFixture.h"
+#include "tests/server/support/DemoServer.h"
 #include "tests/server/support/QStringPrinter.h"
-#include "tests/server/support/TestDatabase.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TempDir.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,23 +30,16 @@ protected:
     // Moves to the designation of company 1 with that number.
     void ir(int rmtRegi);
 
-    void exec(const QString& sentencia, const std::vector<Variant>& valores = {});
+    void exec(const QString& sentencia, const std::vector<Variant>& valores = {}) { servidor_->exec(sentencia, valores); }
     std::vector<std::vector<Variant>> filas(const QString& sentencia, const std::vector<Variant>& valores = {});
     int contar(const QString& sentencia) { return filas(sentencia).at(0).at(0).toInt(); }
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return servidor_->engine(); }
 
     FormaZelvantPrueba forma;
 
 private:
-    SDCOMConnection& conectar();
-
-    ScopedEnvironment libraryFolder_{"VORLIX_LIB_DIR", QByteArray(VX_BUILD_LIB_DIR)};
-    TempDir dir_;
-    std::unique_ptr<TestDatabase> database_;
-    std::unique_ptr<Engine> engine_;
-    TestSession session_;
+    std::unique_ptr<DemoServer> servidor_;
     std::unique_ptr<Application> aplicacion_;
-    std::vector<std::unique_ptr<SDCOMConnection>> conexiones_;
     QPointer<TDtmZelvant> dtm_;
 };
 
