@@ -5,6 +5,7 @@
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
+#include "lookup/TVPField.h"
 #include "lookup/TVXDBQbe.h"
 #include "master/TDerechosUsuario.h"
 #include "master/TEstadoModulo.h"
@@ -189,6 +190,8 @@ void TfrmFormaMaestro::ConfigurarConexion()
 
 void TfrmFormaMaestro::AsignarServidorComponentes()
 {
+    for (TVPField* lupa : componentesDe<TVPField>(this))
+        lupa->setServidor(DCOMCnction);
     for (TVNotas* notas : componentesDe<TVNotas>(this)) {
         notas->setServidor(DCOMCnction);
         notas->setUsuario(Modulo().gStUsuario);

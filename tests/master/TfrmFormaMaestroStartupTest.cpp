@@ -2,9 +2,12 @@
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVDatasetLog.h"
+#include "lookup/TVNivel.h"
+#include "lookup/TVPField.h"
 #include "lookup/TVXDBQbe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Glyphs.h"
 #include "platform/ui/NavButton.h"
 #include "tests/master/MasterFormFixture.h"
 #include "tests/support/TestTaskAdministrator.h"
@@ -41,6 +44,26 @@ TEST_F(MasterFormTest, ASignedOnStartUpFillsCompaniesOpensTheDataAndShowsTheConn
     EXPECT_TRUE(form->InfoBde->text().endsWith(QStringLiteral("     Protocolo: DCOM")));
     EXPECT_FALSE(form->VNvgdrFrm->confirmDelete()) << "the form asks itself";
     EXPECT_EQ(form->VDtstLgFrm->DataSet(), &designations);
+}
+
+TEST_F(MasterFormTest, TheLookupButtonsOfTheFormGetTheirGlyphsAndItsConnection)
+{
+    auto* empleado = new TVPField(form.get());
+    empleado->setObjectName(QStringLiteral("VPFEmpleado"));
+    auto* nivel = new TVNivel(form.get());
+    nivel->setObjectName(QStringLiteral("VNvlNivel"));
+    nivel->resize(24, 24);
+    show();
+    EXPECT_EQ(empleado->Servidor(), form->DCOMCnction);
+    const struct {
+        SpeedButton* boton;
+        const char* recurso;
+    } botones[] = {{empleado, "VPFIELD"}, {nivel, "VNivel"}};
+    for (const auto& b : botones) {
+        EXPECT_EQ(b.boton->size(), QSize(28, 28)) << b.recurso;
+        EXPECT_EQ(b.boton->numGlyphs(), 2) << b.recurso;
+        EXPECT_EQ(b.boton->glyph().toImage(), Glyphs::bitmap(QLatin1String(b.recurso)).toImage()) << b.recurso;
+    }
 }
 
 TEST_F(MasterFormTest, ARefusedSignOnStopsWithTheServersMessage)
