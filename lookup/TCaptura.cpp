@@ -117,6 +117,7 @@ bool TCaptura::PrepararCaptura(Connection* Servidor, DataSet* DataSet, const Str
 
 void TCaptura::FormShow()
 {
+    centerOnScreen();
     ui->VXDBQbe1->setFlat(false);
     const int anio = QDate::currentDate().year();
     ui->LblVersion->setText(QStringLiteral("Versión %1.0 %2").arg(anio % 100, 2, 10, QLatin1Char('0')).arg(anio));

@@ -131,6 +131,7 @@ SClientDataSet* TFrmGnArbol::CrearConsulta(const char* Nombre, Connection* pServ
 
 void TFrmGnArbol::FormShow()
 {
+    centerOnScreen();
     QryGnArbol->close();
     QryGnArbol->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(FEmpresa);
     QryGnArbol->params().paramByName(QStringLiteral("P_IDE_ARBO")).setAsString(FIdeArbol);

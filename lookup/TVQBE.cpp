@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QShortcut>
 #include <algorithm>
 
@@ -264,8 +263,7 @@ bool TVQBE::LlenarGrillaCampos(QList<TArCampos>& arCampos, qint16 siCantCampos, 
     else
         ui->PgCtrlQBE->setTabVisible(ui->PgCtrlQBE->indexOf(ui->TbShtConsultas), false);
     ui->ListBoxO->clear();
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen();
     if (showModal() != mrOk)
         return false;
     leerFiltros();

@@ -7,14 +7,12 @@
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/SpeedButton.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegion>
-#include <QScreen>
 
 namespace {
 
@@ -48,8 +46,7 @@ TVorlixDate::TVorlixDate(QObject* owner)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Vorlix Calendario"));
     setFixedSize(clientSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen();
 
     ImgFondo->setObjectName(QStringLiteral("ImgFondo"));
     ImgFondo->setGeometry(rect());

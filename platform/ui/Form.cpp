@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 
@@ -31,6 +33,12 @@ ModalResult Form::showModal()
 void Form::release()
 {
     deleteLater();
+}
+
+void Form::centerOnScreen()
+{
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Form::bindModalResult(QAbstractButton* button, ModalResult result)

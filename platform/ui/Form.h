@@ -51,6 +51,9 @@ public:
     // Frees the form once the events under way have finished.
     void release();
 
+    // In the middle of the work area of its screen, as a form placed at the screen's centre opens.
+    void centerOnScreen();
+
     // A click sets the modal result (the OK and Cancel kinds of button).
     void bindModalResult(QAbstractButton* button, ModalResult result);
     // Enter clicks the default button, Esc the cancel button.
