@@ -18,6 +18,7 @@ public:
     bool isSignedOn() const override { return true; }
     QString userCode() const override { return QStringLiteral("ADMIN"); }
     int company() const override { return 1; }
+    QList<int> companies() const override { return {1}; }
     QString shortDateFormat() const override { return QStringLiteral("dd/mm/yyyy"); }
     void checkWrite(const QString&, UpdateKind) const override {}
 };

@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QUrl>
+#include <QUrlQuery>
 
 DatabaseUrl DatabaseUrl::parse(const QString& text)
 {
@@ -18,7 +19,11 @@ DatabaseUrl DatabaseUrl::parse(const QString& text)
     url.port = parsed.port(5432);
     url.user = parsed.userName();
     url.database = parsed.path().mid(1);
-    if (!parsed.isValid() || url.host.isEmpty() || url.database.isEmpty())
+    const QUrlQuery query(parsed);
+    url.clientUser = query.hasQueryItem(QStringLiteral("client_user")) ? query.queryItemValue(QStringLiteral("client_user"))
+                                                                       : url.user + QStringLiteral("_cliente");
+    if (!parsed.isValid() || url.host.isEmpty() || url.database.isEmpty() || url.clientUser.isEmpty()
+        || url.clientUser.compare(url.user, Qt::CaseInsensitive) == 0)
         throw EOleError(QStringLiteral("Dirección de base de datos inválida: %1").arg(parsed.toDisplayString(QUrl::RemovePassword)));
     if (!parsed.password().isEmpty())
         throw EOleError(QStringLiteral("La dirección de la base de datos %1 no debe llevar la contraseña: "

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// Where the server's data lives: a SQLite file path, or postgresql://user@host[:port]/db. The address
-// never carries the password: it travels on command lines and into the class registry, so the
-// password comes from PGPASSWORD or ~/.pgpass, which libpq reads by itself.
+// Where the server's data lives: a SQLite file path, or postgresql://user@host[:port]/db with an
+// optional ?client_user=ROLE, the role client statements run as (user + "_cliente" by default). The
+// address never carries a password: it travels on command lines and into the class registry, so the
+// passwords come from PGPASSWORD or ~/.pgpass, which libpq reads by itself.
 struct DatabaseUrl {
     SqlEngine engine = SqlEngine::Sqlite;
     QString path;   // SQLite file
@@ -14,6 +15,7 @@ struct DatabaseUrl {
     int port = 5432;
     QString user;
     QString database;
+    QString clientUser;
 
     // Raises EOleError for a PostgreSQL address without host or database, or with a password.
     static DatabaseUrl parse(const QString& text);

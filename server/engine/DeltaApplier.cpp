@@ -1,7 +1,6 @@
 #include "server/engine/DeltaApplier.h"
 
 #include "platform/core/Exceptions.h"
-#include "server/engine/SqlRunner.h"
 #include "server/engine/SqlValue.h"
 
 namespace {
@@ -22,9 +21,9 @@ QString trimmedRight(QString text)
 
 } // namespace
 
-DeltaApplier::DeltaApplier(const QSqlDatabase& db, const SchemaTable& table, const Delta& delta,
+DeltaApplier::DeltaApplier(SqlConnection& connection, const SchemaTable& table, const Delta& delta,
                            const SessionContext& session)
-    : db_(db), table_(table), delta_(delta), session_(session)
+    : connection_(connection), table_(table), delta_(delta), session_(session)
 {
     for (const PacketField& field : delta.fields)
         columns_.push_back(table.column(field.name));
@@ -35,14 +34,14 @@ ApplyResult DeltaApplier::apply(int maxErrors)
     ApplyResult result;
     for (size_t i = 0; i < delta_.rows.size(); ++i) {
         const DeltaRow& row = delta_.rows[i];
-        SqlRunner::exec(db_, QStringLiteral("SAVEPOINT vx_row"));
+        connection_.control(QStringLiteral("SAVEPOINT vx_row"));
         try {
             session_.checkWrite(table_.name(), row.kind);
             applyRow(row);
-            SqlRunner::exec(db_, QStringLiteral("RELEASE SAVEPOINT vx_row"));
+            connection_.control(QStringLiteral("RELEASE SAVEPOINT vx_row"));
         } catch (const Exception& error) {
-            SqlRunner::exec(db_, QStringLiteral("ROLLBACK TO SAVEPOINT vx_row"));
-            SqlRunner::exec(db_, QStringLiteral("RELEASE SAVEPOINT vx_row"));
+            connection_.control(QStringLiteral("ROLLBACK TO SAVEPOINT vx_row"));
+            connection_.control(QStringLiteral("RELEASE SAVEPOINT vx_row"));
             result.errors.push_back({int(i), error.message(), currentValues(row)});
             if (maxErrors >= 0 && int(result.errors.size()) > maxErrors) {
                 result.rolledBack = true;
@@ -71,7 +70,7 @@ void DeltaApplier::insert(const DeltaRow& row)
     QStringList names;
     QStringList marks;
     for (size_t f = 0; f < columns_.size(); ++f) {
-        const Variant& value = row.value(int(f));
+        const Variant& value = isAuditUser(int(f)) ? Variant(session_.userCode()) : row.value(int(f));
         if (!columns_[f] || value.isEmptyOrNull())
             continue;
         names << columns_[f]->name;
@@ -81,8 +80,8 @@ void DeltaApplier::insert(const DeltaRow& row)
     if (names.isEmpty())
         throw EOleError(QStringLiteral("El registro nuevo no tiene valores para la tabla %1").arg(table_.name()));
     sql.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table_.name(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    requireOneRow(SqlRunner::exec(db_, sql).numRowsAffected());
+                   .arg(connection_.baseTable(table_.name()), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    requireOneRow(connection_.execute(sql));
 }
 
 void DeltaApplier::modify(const DeltaRow& row)
@@ -101,8 +100,9 @@ void DeltaApplier::modify(const DeltaRow& row)
     if (assignments.isEmpty())
         return;
     const QString where = conditions(compared, row.oldValues, sql.values);
-    sql.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_.name(), assignments.join(QStringLiteral(", ")), where);
-    requireOneRow(SqlRunner::exec(db_, sql).numRowsAffected());
+    sql.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(connection_.baseTable(table_.name()), assignments.join(QStringLiteral(", ")), where);
+    requireOneRow(connection_.execute(sql));
 }
 
 void DeltaApplier::remove(const DeltaRow& row)
@@ -112,8 +112,9 @@ void DeltaApplier::remove(const DeltaRow& row)
     for (size_t f = 0; f < columns_.size(); ++f)
         if (columns_[f] && isComparable(*columns_[f]) && !table_.isKey(columns_[f]->name))
             compared.push_back(int(f));
-    sql.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_.name(), conditions(compared, row.oldValues, sql.values));
-    requireOneRow(SqlRunner::exec(db_, sql).numRowsAffected());
+    sql.text = QStringLiteral("DELETE FROM %1 WHERE %2")
+                   .arg(connection_.baseTable(table_.name()), conditions(compared, row.oldValues, sql.values));
+    requireOneRow(connection_.execute(sql));
 }
 
 QString DeltaApplier::conditions(const std::vector<int>& fields, const std::vector<Variant>& values,
@@ -145,6 +146,12 @@ std::vector<int> DeltaApplier::keyFields() const
         fields.push_back(found);
     }
     return fields;
+}
+
+bool DeltaApplier::isAuditUser(int field) const
+{
+    return table_.name() == QStringLiteral("GN_LOGBO") && columns_[size_t(field)]
+           && columns_[size_t(field)]->name == QStringLiteral("COD_USUA");
 }
 
 void DeltaApplier::requireOneRow(int affected) const
@@ -180,14 +187,14 @@ std::vector<Variant> DeltaApplier::currentValues(const DeltaRow& row) const
         const std::vector<Variant>& keyValues = row.kind == UpdateKind::Insert ? row.newValues : row.oldValues;
         sql.text = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                        .arg(names.join(QStringLiteral(", ")), table_.name(), conditions(keyFields(), keyValues, sql.values));
-        QSqlQuery query = SqlRunner::exec(db_, sql);
-        if (!query.next())
+        const std::unique_ptr<SqlCursor> cursor = connection_.run(sql);
+        if (!cursor->next())
             return {};
         std::vector<Variant> values(columns_.size());
         int read = 0;
         for (size_t f = 0; f < columns_.size(); ++f)
             if (columns_[f])
-                values[f] = SqlValue::fromResult(query.value(read++), columns_[f]->fieldType());
+                values[f] = SqlValue::fromResult(cursor->value(read++), columns_[f]->fieldType());
         return values;
     } catch (const Exception&) {
         // The error row still reaches the client; it only lacks the server's current values.

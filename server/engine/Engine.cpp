@@ -4,11 +4,7 @@
 #include "server/engine/DeltaApplier.h"
 #include "server/engine/ProviderCatalog.h"
 #include "server/engine/ResultColumns.h"
-#include "server/engine/SchemaDdl.h"
-#include "server/engine/SqlRunner.h"
 #include "server/engine/SqlValue.h"
-
-#include <QSqlRecord>
 
 namespace {
 
@@ -57,24 +53,21 @@ std::vector<Variant> orderedValues(const SqlStatement& statement, const std::vec
     return values;
 }
 
-UpdateKind writeKind(const QString& command)
+// What remote SQL is for, said to the client plainly; what the statement may change is the engine's
+// decision.
+void requireWrite(const QString& command)
 {
-    if (command == QStringLiteral("INSERT"))
-        return UpdateKind::Insert;
-    if (command == QStringLiteral("UPDATE"))
-        return UpdateKind::Modify;
-    if (command == QStringLiteral("DELETE"))
-        return UpdateKind::Delete;
-    throw EOleError(QStringLiteral("Solo se admiten sentencias INSERT, UPDATE o DELETE"));
+    if (command != QStringLiteral("INSERT") && command != QStringLiteral("UPDATE") && command != QStringLiteral("DELETE"))
+        throw EOleError(QStringLiteral("Solo se admiten sentencias INSERT, UPDATE o DELETE"));
 }
 
 template <typename Sink>
-void readRows(QSqlQuery& query, const std::vector<PacketField>& fields, Sink sink)
+void readRows(SqlCursor& cursor, const std::vector<PacketField>& fields, Sink sink)
 {
     std::vector<Variant> row(fields.size());
-    while (query.next()) {
+    while (cursor.next()) {
         for (size_t i = 0; i < fields.size(); ++i)
-            row[i] = SqlValue::fromResult(query.value(int(i)), fields[i].dataType);
+            row[i] = SqlValue::fromResult(cursor.value(int(i)), fields[i].dataType);
         sink(row);
     }
 }
@@ -88,18 +81,13 @@ void requireSignedOn(const SessionContext& session)
 } // namespace
 
 Engine::Engine(const QString& databaseUrl, const ServerSchema& schema)
-    : schema_(schema), database_(databaseUrl), dialect_(schema, database_.engine())
+    : schema_(schema), backend_(Backend::open(databaseUrl, schema)), dialect_(schema, backend_->engine())
 {
 }
 
 void Engine::createSchema()
 {
-    const QStringList statements = SchemaDdl::statements(schema_, sqlEngine());
-    database_.transaction([&] {
-        const QSqlDatabase db = database_.connection();
-        for (const QString& statement : statements)
-            SqlRunner::exec(db, statement);
-    });
+    backend_->createSchema();
 }
 
 const Provider& Engine::provider(const QString& name) const
@@ -115,7 +103,7 @@ SqlStatement Engine::readingStatement(const Provider& provider, const QString& c
     const bool ownText = !commandText.trimmed().isEmpty();
     if (!ownText && provider.acceptsAnyStatement())
         throw EOleError(QStringLiteral("El proveedor %1 necesita el texto de la consulta").arg(provider.name));
-    SqlStatement statement = dialect_.parse(ownText ? commandText : provider.statement, SqlDialect::Origin::Client);
+    SqlStatement statement = dialect_.parse(ownText ? commandText : provider.statement);
     if (!statement.readsOnly)
         throw EOleError(QStringLiteral("El proveedor %1 solo acepta una consulta SELECT").arg(provider.name));
     if (!provider.acceptsAnyStatement() && statement.mainTable != provider.table)
@@ -130,10 +118,10 @@ DataPacket Engine::getRecords(const SessionContext& session, const QString& prov
     const SqlStatement statement = readingStatement(provider(providerName), commandText);
     const PreparedSql sql = dialect_.prepare(statement, namedValues(statement, params), session.shortDateFormat());
     DataPacket packet;
-    database_.readOnly([&] {
-        QSqlQuery query = SqlRunner::exec(database_.connection(), sql);
-        packet = DataPacket(ResultColumns::describe(query.record(), statement, schema_));
-        readRows(query, packet.fields(), [&](const std::vector<Variant>& row) { packet.appendRow(row); });
+    backend_->clientCall(ClientCall(session, ClientCall::Access::Read), [&](SqlConnection& client) {
+        const std::unique_ptr<SqlCursor> cursor = client.run(sql);
+        packet = DataPacket(ResultColumns::describe(*cursor, statement, schema_));
+        readRows(*cursor, packet.fields(), [&](const std::vector<Variant>& row) { packet.appendRow(row); });
     });
     packet.setTableName(statement.mainTable);
     return packet;
@@ -157,8 +145,8 @@ ApplyResult Engine::applyUpdates(const SessionContext& session, const QString& p
         throw EOleError(QStringLiteral("El proveedor %1 solo actualiza la tabla %2").arg(source.name, source.table));
     ApplyResult result;
     try {
-        database_.transaction([&] {
-            result = DeltaApplier(database_.connection(), table, delta, session).apply(maxErrors);
+        backend_->clientCall(ClientCall(session, ClientCall::Access::Write), [&](SqlConnection& client) {
+            result = DeltaApplier(client, table, delta, session).apply(maxErrors);
             if (result.rolledBack)
                 throw ApplyRolledBack();
         });
@@ -176,11 +164,13 @@ PreparedSql Engine::prepareInOrder(const SqlStatement& statement, const std::vec
 void Engine::executeSql(const SessionContext& session, const QString& statementText, const std::vector<Variant>& params)
 {
     requireSignedOn(session);
-    const SqlStatement statement = dialect_.parse(statementText, SqlDialect::Origin::Client);
-    const UpdateKind kind = writeKind(statement.command);
-    session.checkWrite(clientTable(statement.mainTable).name(), kind);
-    const PreparedSql sql = prepareInOrder(statement, params, session.shortDateFormat());
-    database_.transaction([&] { SqlRunner::exec(database_.connection(), sql); });
+    const SqlStatement statement = dialect_.parse(statementText);
+    requireWrite(statement.command);
+    const std::vector<Variant> values = orderedValues(statement, params);
+    backend_->clientCall(ClientCall(session, ClientCall::Access::Write), [&](SqlConnection& client) {
+        client.run(dialect_.prepare(statement, values, session.shortDateFormat(),
+                                    [&client](const QString& table) { return client.baseTable(table); }));
+    });
 }
 
 qint64 Engine::nextSequence(const QString& tableName, const QString& columnName)
@@ -201,13 +191,13 @@ qint64 Engine::nextSequence(const QString& tableName, const QString& columnName)
                                    .arg(column->name, table.name()),
                                key};
     qint64 number = 0;
-    database_.transaction([&] {
-        const QSqlDatabase db = database_.connection();
-        if (SqlRunner::exec(db, step).numRowsAffected() == 0 && SqlRunner::exec(db, start).numRowsAffected() == 0)
-            SqlRunner::exec(db, step);
-        QSqlQuery query = SqlRunner::exec(db, {QStringLiteral("SELECT ULT_NUME FROM GN_CORMT") + where, key});
-        query.next();
-        number = query.value(0).toLongLong();
+    backend_->serverTransaction([&] {
+        SqlConnection& db = backend_->server();
+        if (db.execute(step) == 0 && db.execute(start) == 0)
+            db.execute(step);
+        const std::unique_ptr<SqlCursor> cursor = db.run({QStringLiteral("SELECT ULT_NUME FROM GN_CORMT") + where, key});
+        cursor->next();
+        number = cursor->value(0).toLongLong();
     });
     return number;
 }
@@ -219,19 +209,19 @@ DateTime Engine::serverNow() const
 
 std::vector<std::vector<Variant>> Engine::select(const QString& statementText, const std::vector<Variant>& params)
 {
-    const SqlStatement statement = dialect_.parse(statementText, SqlDialect::Origin::Server);
-    QSqlQuery query = SqlRunner::exec(database_.connection(), prepareInOrder(statement, params, serverDateFormat));
-    const std::vector<PacketField> fields = ResultColumns::describe(query.record(), statement, schema_);
+    const SqlStatement statement = dialect_.parse(statementText);
+    const std::unique_ptr<SqlCursor> cursor = backend_->server().run(prepareInOrder(statement, params, serverDateFormat));
+    const std::vector<PacketField> fields = ResultColumns::describe(*cursor, statement, schema_);
     std::vector<std::vector<Variant>> rows;
-    readRows(query, fields, [&](const std::vector<Variant>& row) { rows.push_back(row); });
+    readRows(*cursor, fields, [&](const std::vector<Variant>& row) { rows.push_back(row); });
     return rows;
 }
 
 int Engine::execute(const QString& statementText, const std::vector<Variant>& params)
 {
-    const SqlStatement statement = dialect_.parse(statementText, SqlDialect::Origin::Server);
+    const SqlStatement statement = dialect_.parse(statementText);
     const PreparedSql sql = prepareInOrder(statement, params, serverDateFormat);
     int affected = 0;
-    database_.transaction([&] { affected = SqlRunner::exec(database_.connection(), sql).numRowsAffected(); });
+    backend_->serverTransaction([&] { affected = backend_->server().execute(sql); });
     return affected;
 }

@@ -6,25 +6,28 @@
 #include "platform/packet/DataPacket.h"
 #include "platform/packet/Delta.h"
 #include "platform/packet/RemoteParam.h"
-#include "server/engine/Database.h"
+#include "server/engine/Backend.h"
 #include "server/engine/Provider.h"
 #include "server/engine/ServerSchema.h"
 #include "server/engine/SessionContext.h"
 #include "server/engine/SqlDialect.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 // The data side of the application server: named providers over the schema's tables, the delta
 // resolver, remote SQL, sequences and the server clock. Thread-safe: each thread works on its own
-// connection, and every write runs in a transaction of its own. Failures raise EOleError with the
-// server's text.
+// connections, and every write runs in a transaction of its own. Failures raise EOleError with the
+// server's text. Client statements run on the backend's client connections, where the engine itself
+// holds them to the session's rights and companies (see Backend); the server's own statements run
+// on its trusted connections.
 class Engine {
 public:
     // databaseUrl: a SQLite file path or postgresql://user@host:port/db.
     explicit Engine(const QString& databaseUrl, const ServerSchema& schema = ServerSchema::builtIn());
 
-    SqlEngine sqlEngine() const { return database_.engine(); }
+    SqlEngine sqlEngine() const { return backend_->engine(); }
     const ServerSchema& schema() const { return schema_; }
 
     // Creates every table of the schema that the database lacks.
@@ -52,8 +55,10 @@ public:
     std::vector<std::vector<Variant>> select(const QString& statement, const std::vector<Variant>& params);
     // Returns the rows affected.
     int execute(const QString& statement, const std::vector<Variant>& params);
-    // Runs work in one transaction of this thread's connection (see Database::transaction).
-    void transaction(const std::function<void()>& work) { database_.transaction(work); }
+    // Runs work in one transaction of this thread's trusted connection (see Backend::serverTransaction).
+    void transaction(const std::function<void()>& work) { backend_->serverTransaction(work); }
+    // What the sign-on answer says about the database.
+    Backend::Description describeDatabase() const { return backend_->describe(); }
 
 private:
     const Provider& provider(const QString& name) const;
@@ -63,6 +68,6 @@ private:
                                const QString& shortDateFormat) const;
 
     const ServerSchema& schema_;
-    Database database_;
+    std::unique_ptr<Backend> backend_;
     SqlDialect dialect_;
 };

@@ -2,19 +2,18 @@
 
 #include "server/engine/SchemaDdl.h"
 
-#include <QSqlField>
 
 namespace {
 
 // Texts of expressions have no declared size; this is the width the client gives them.
 constexpr int expressionTextSize = 255;
 
-PacketField fromDriver(const QSqlField& field, const QString& name)
+PacketField fromDriver(QMetaType type, const QString& name)
 {
     PacketField described;
     described.name = name;
     described.providerFlags = 0;
-    switch (field.metaType().id()) {
+    switch (type.id()) {
     case QMetaType::Short:
     case QMetaType::UShort: described.dataType = FieldType::Smallint; break;
     case QMetaType::Int:
@@ -49,14 +48,14 @@ PacketField fromSchema(const SchemaTable& table, const SchemaColumn& column, boo
 
 } // namespace
 
-std::vector<PacketField> ResultColumns::describe(const QSqlRecord& record, const SqlStatement& statement,
+std::vector<PacketField> ResultColumns::describe(const SqlCursor& result, const SqlStatement& statement,
                                                  const ServerSchema& schema)
 {
     std::vector<PacketField> fields;
-    fields.reserve(size_t(record.count()));
-    for (int i = 0; i < record.count(); ++i) {
+    fields.reserve(size_t(result.columnCount()));
+    for (int i = 0; i < result.columnCount(); ++i) {
         // Unquoted names come back in capitals, as the suite's engines report them.
-        const QString name = record.fieldName(i).toUpper();
+        const QString name = result.columnName(i).toUpper();
         const SchemaColumn* column = nullptr;
         const SchemaTable* owner = nullptr;
         for (const QString& tableName : statement.tables) {
@@ -65,7 +64,7 @@ std::vector<PacketField> ResultColumns::describe(const QSqlRecord& record, const
                 break;
         }
         if (!column) {
-            fields.push_back(fromDriver(record.field(i), name));
+            fields.push_back(fromDriver(result.columnType(i), name));
             continue;
         }
         const bool inMainTable = owner->name() == statement.mainTable;

@@ -2,9 +2,9 @@
 
 #include "platform/packet/PacketField.h"
 #include "server/engine/ServerSchema.h"
+#include "server/engine/SqlCursor.h"
 #include "server/engine/SqlStatement.h"
 
-#include <QSqlRecord>
 #include <vector>
 
 // The columns of a statement's result described for a data packet. A column found in the tables the
@@ -13,6 +13,6 @@
 // column (an expression, an alias) is read-only and typed after what the driver reports.
 class ResultColumns {
 public:
-    static std::vector<PacketField> describe(const QSqlRecord& record, const SqlStatement& statement,
+    static std::vector<PacketField> describe(const SqlCursor& result, const SqlStatement& statement,
                                              const ServerSchema& schema);
 };

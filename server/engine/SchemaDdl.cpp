@@ -85,13 +85,22 @@ QString columnDefinition(const SchemaTable& table, const SchemaColumn& column, S
     return definition;
 }
 
-QString createTable(const SchemaTable& table, SqlEngine engine)
+QString createTable(const SchemaTable& table, SqlEngine engine, const QString& ownSchema)
 {
     QStringList parts;
     for (const SchemaColumn& column : table.columns())
         parts << columnDefinition(table, column, engine);
     parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.key().join(QStringLiteral(", ")));
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name(), parts.join(QStringLiteral(", ")));
+    const QString name = table.isServerOwn() ? ownSchema + u'.' + table.name() : table.name();
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
+}
+
+// In SQLite an empty GN_LOGBO.RMT_LOGB is numbered by the engine itself: the column is the table's
+// INTEGER PRIMARY KEY. A trigger that updates the audit trail would make every insert into it an
+// update as well, which the client connections refuse.
+bool numberedByTrigger(const NumberedColumn& numbered, SqlEngine engine)
+{
+    return engine == SqlEngine::Postgres || numbered.table != QStringLiteral("GN_LOGBO");
 }
 
 } // namespace
@@ -116,13 +125,18 @@ QString SchemaDdl::columnType(const SchemaColumn& column, SqlEngine engine)
     return QStringLiteral("TEXT");
 }
 
-QStringList SchemaDdl::statements(const ServerSchema& schema, SqlEngine engine)
+QStringList SchemaDdl::statements(const ServerSchema& schema, SqlEngine engine, const QString& ownSchema)
 {
     QStringList statements;
     for (const SchemaTable& table : schema.tables())
-        statements << createTable(table, engine);
-    for (const NumberedColumn& numbered : numberedColumns())
-        if (schema.table(numbered.table))
+        statements << createTable(table, engine, ownSchema);
+    for (const NumberedColumn& numbered : numberedColumns()) {
+        if (!schema.table(numbered.table))
+            continue;
+        if (!numberedByTrigger(numbered, engine))
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS VX_NUM_%1").arg(numbered.table);
+        else
             statements << (engine == SqlEngine::Sqlite ? sqliteNumbering(numbered) : postgresNumbering(numbered));
+    }
     return statements;
 }

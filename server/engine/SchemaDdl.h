@@ -19,7 +19,9 @@
 //   written through a delta and through remote SQL are numbered alike.
 class SchemaDdl {
 public:
-    static QStringList statements(const ServerSchema& schema, SqlEngine engine);
+    // The server's own tables go to the schema ownSchema (an attached file on SQLite, a schema on
+    // PostgreSQL) that client statements cannot reach.
+    static QStringList statements(const ServerSchema& schema, SqlEngine engine, const QString& ownSchema);
     static QString columnType(const SchemaColumn& column, SqlEngine engine);
     // Whether the server gives the column its number, so that a client may leave it empty.
     static bool isServerNumbered(const QString& table, const QString& column);

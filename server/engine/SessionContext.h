@@ -2,20 +2,28 @@
 
 #include "platform/packet/UpdateKind.h"
 
+#include <QList>
 #include <QString>
+#include <chrono>
 
 // What the engine needs to know of the session a request comes from. The session layer fills it at
 // sign-on; the engine never trusts anything the client says about the user.
 class SessionContext {
 public:
+    static constexpr std::chrono::milliseconds DefaultStatementTimeLimit{30000};
+
     virtual ~SessionContext() = default;
 
     virtual bool isSignedOn() const = 0;
     virtual QString userCode() const = 0;
     // The company the session chose last (0 = none).
     virtual int company() const = 0;
+    // The companies whose rows the session may read and write.
+    virtual QList<int> companies() const = 0;
     // The short date format of the session: dates written as quoted texts in statements use it.
     virtual QString shortDateFormat() const = 0;
+    // How long one statement of the session may run before the engine ends it.
+    virtual std::chrono::milliseconds statementTimeLimit() const { return DefaultStatementTimeLimit; }
     // Raises EOleError with a Spanish text when the user may not make this change to this table.
     virtual void checkWrite(const QString& table, UpdateKind operation) const = 0;
 };

@@ -90,11 +90,11 @@ class StatementReader {
 public:
     StatementReader(const ServerSchema& schema, SqlStatement& statement) : schema_(schema), s_(statement), view_(statement.tokens) {}
 
-    void read(SqlDialect::Origin origin)
+    void read()
     {
         s_.command = view_.at(0).kind == Kind::Word ? view_.at(0).text.toUpper() : QString();
         for (int p = 0; p < view_.size(); ++p)
-            readToken(p, origin);
+            readToken(p);
         s_.mainTable = mainTable();
         if (!s_.mainTable.isEmpty()) {
             s_.tables.removeAll(s_.mainTable);
@@ -104,15 +104,13 @@ public:
     }
 
 private:
-    void readToken(int p, SqlDialect::Origin origin)
+    void readToken(int p)
     {
         const SqlToken& token = view_.at(p);
         if (token.kind == Kind::Parameter)
             s_.parameters << token.parameterName();
         else if (token.kind == Kind::Placeholder)
             s_.parameters << QString();
-        if (origin == SqlDialect::Origin::Client)
-            refuseServerOwn(p);
         if (token.kind != Kind::Word && token.kind != Kind::QuotedName)
             return;
         const SchemaTable* table = schema_.table(unquotedName(token));
@@ -125,23 +123,6 @@ private:
         const SqlToken& alias = view_.at(aliasAt);
         if (alias.kind == Kind::Word && !isClauseWord(alias))
             s_.aliases.insert(alias.text.toUpper(), table->name());
-    }
-
-    // Any name of a server table refuses the statement, whatever qualifies it or stands around it:
-    // "main.SV_CLAVE" or a subquery reads the table as well as a plain FROM does. A quoted text counts
-    // because SQLite takes "FROM 'SV_CLAVE'" for a table name; a PostgreSQL U& name spells the table in
-    // escapes no name check can read, so it is refused outright.
-    void refuseServerOwn(int p) const
-    {
-        const SqlToken& token = view_.at(p);
-        const bool quoted = token.kind == Kind::QuotedName || token.kind == Kind::Text;
-        if (quoted && view_.at(p - 1).text == QStringLiteral("&") && view_.at(p - 2).is("U"))
-            throw EOleError(QStringLiteral("Los nombres con escapes Unicode (U&) no se admiten desde el cliente"));
-        if (!quoted && token.kind != Kind::Word)
-            return;
-        const SchemaTable* table = schema_.table(token.kind == Kind::Text ? token.textValue() : unquotedName(token));
-        if (table && table->isServerOwn())
-            throw EOleError(QStringLiteral("La tabla %1 no es accesible desde el cliente").arg(table->name()));
     }
 
     QString tableAt(int p) const
@@ -179,9 +160,9 @@ struct ColumnRef {
 class Rewriter {
 public:
     Rewriter(const ServerSchema& schema, SqlEngine engine, const SqlStatement& statement, std::vector<Variant>& values,
-             const QString& shortDateFormat)
+             const QString& shortDateFormat, const SqlDialect::WriteTarget& writeTarget)
         : schema_(schema), engine_(engine), statement_(statement), tokens_(statement.tokens), view_(statement.tokens),
-          values_(values)
+          values_(values), writeTarget_(writeTarget)
     {
         dateSettings_.shortDateFormat = shortDateFormat.trimmed().isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
         for (const QChar c : dateSettings_.shortDateFormat)
@@ -197,6 +178,7 @@ public:
 
     PreparedSql run()
     {
+        nameWriteTarget();
         addDeleteFrom();
         const int set = statement_.command == QStringLiteral("UPDATE") ? view_.find("SET") : -1;
         const int where = set < 0 ? -1 : view_.find("WHERE", set);
@@ -212,6 +194,27 @@ public:
     }
 
 private:
+    // Only the first words of the statement are looked at, where nothing a client writes before
+    // them can make the engine read them otherwise.
+    void nameWriteTarget()
+    {
+        if (!writeTarget_)
+            return;
+        const QString& command = statement_.command;
+        int at = -1;
+        if (command == QStringLiteral("INSERT") && view_.at(1).is("INTO"))
+            at = 2;
+        else if (command == QStringLiteral("UPDATE"))
+            at = 1;
+        else if (command == QStringLiteral("DELETE"))
+            at = view_.at(1).is("FROM") ? 2 : 1;
+        if (at < 0 || view_.at(at).kind != Kind::Word || view_.at(at + 1).kind == Kind::Dot)
+            return;
+        const SchemaTable* table = schema_.table(view_.at(at).text);
+        if (table)
+            tokens_[size_t(view_.tokenIndex(at))].text = writeTarget_(table->name());
+    }
+
     void addDeleteFrom()
     {
         if (statement_.command == QStringLiteral("DELETE") && !view_.at(1).is("FROM") && view_.size() > 1)
@@ -379,6 +382,7 @@ private:
     std::vector<SqlToken> tokens_;
     TokenView view_;
     std::vector<Variant>& values_;
+    const SqlDialect::WriteTarget& writeTarget_;
     FormatSettings dateSettings_;
     QHash<int, int> occurrences_;
     QSet<int> cast_;
@@ -386,7 +390,7 @@ private:
 
 } // namespace
 
-SqlStatement SqlDialect::parse(const QString& text, Origin origin) const
+SqlStatement SqlDialect::parse(const QString& text) const
 {
     SqlStatement statement;
     statement.tokens = SqlTokenizer::tokenize(text);
@@ -394,15 +398,16 @@ SqlStatement SqlDialect::parse(const QString& text, Origin origin) const
     for (SqlToken& token : statement.tokens)
         if (token.kind == Kind::Blank && !token.text.trimmed().isEmpty())
             token.text = QStringLiteral(" ");
-    StatementReader(schema_, statement).read(origin);
+    StatementReader(schema_, statement).read();
     return statement;
 }
 
-PreparedSql SqlDialect::prepare(const SqlStatement& statement, std::vector<Variant> values, const QString& shortDateFormat) const
+PreparedSql SqlDialect::prepare(const SqlStatement& statement, std::vector<Variant> values, const QString& shortDateFormat,
+                                const WriteTarget& writeTarget) const
 {
     if (values.size() != size_t(statement.parameters.size()))
         throw EOleError(QStringLiteral("La sentencia tiene %1 parámetros y recibió %2 valores")
                             .arg(statement.parameters.size())
                             .arg(values.size()));
-    return Rewriter(schema_, engine_, statement, values, shortDateFormat).run();
+    return Rewriter(schema_, engine_, statement, values, shortDateFormat, writeTarget).run();
 }

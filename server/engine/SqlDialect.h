@@ -6,6 +6,7 @@
 #include "server/engine/SqlEngine.h"
 #include "server/engine/SqlStatement.h"
 
+#include <functional>
 #include <vector>
 
 // Turns the suite's portable SQL into statements SQLite and PostgreSQL run as the suite's engines
@@ -18,18 +19,22 @@
 //   number, as the suite's engines convert it;
 // - one statement per call: text after a ";" is refused.
 // Fixed-width blanks, Unicode UPPER and case-sensitive LIKE are settled by the schema's collation
-// and the connection's set-up (see Database), so no rewrite is needed for them.
+// and the connection's set-up (see the backends), so no rewrite is needed for them. Nothing here
+// decides what a statement may touch: reading the text cannot tell, the engines decide (Backend).
 class SqlDialect {
 public:
-    enum class Origin { Client, Server };
-
     SqlDialect(const ServerSchema& schema, SqlEngine engine) : schema_(schema), engine_(engine) {}
 
-    // Raises EOleError for a second statement and, for client statements, for any statement that
-    // names one of the server's own tables.
-    SqlStatement parse(const QString& text, Origin origin) const;
-    // values: one per parameter occurrence of the statement.
-    PreparedSql prepare(const SqlStatement& statement, std::vector<Variant> values, const QString& shortDateFormat) const;
+    // Raises EOleError for a second statement, so that the client learns it plainly; the engines
+    // would refuse it too.
+    SqlStatement parse(const QString& text) const;
+    // The name the table a write changes takes in the prepared text, given its name.
+    using WriteTarget = std::function<QString(const QString& table)>;
+
+    // values: one per parameter occurrence of the statement. With writeTarget, an INSERT INTO,
+    // UPDATE or DELETE [FROM] that names a table of the schema right at its start names it so.
+    PreparedSql prepare(const SqlStatement& statement, std::vector<Variant> values, const QString& shortDateFormat,
+                        const WriteTarget& writeTarget = {}) const;
 
 private:
     const ServerSchema& schema_;

@@ -58,9 +58,19 @@ int Session::company() const
     return user_ ? user_->company : 0;
 }
 
+QList<int> Session::companies() const
+{
+    return user_ ? user_->companies : QList<int>();
+}
+
 QString Session::shortDateFormat() const
 {
     return signedOn().shortDateFormat;
+}
+
+std::chrono::milliseconds Session::statementTimeLimit() const
+{
+    return signedOn().statementTimeLimit;
 }
 
 void Session::checkWrite(const QString& table, UpdateKind operation) const

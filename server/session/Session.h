@@ -27,7 +27,9 @@ public:
     bool isSignedOn() const override { return user_.has_value(); }
     QString userCode() const override;
     int company() const override;
+    QList<int> companies() const override;
     QString shortDateFormat() const override;
+    std::chrono::milliseconds statementTimeLimit() const override;
     void checkWrite(const QString& table, UpdateKind operation) const override;
 
 private:

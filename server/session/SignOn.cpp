@@ -6,8 +6,7 @@
 #include "server/engine/Engine.h"
 #include "server/session/Credentials.h"
 #include "server/session/MethodArguments.h"
-#include <QFileInfo>
-#include <QSysInfo>
+#include "server/engine/SessionContext.h"
 #include <QUuid>
 
 namespace {
@@ -53,6 +52,14 @@ QString dateText(DateTime now, const QString& shortDateFormat)
     return dateToStr(now, format);
 }
 
+// A setting that does not read as a positive number of milliseconds leaves the default.
+std::chrono::milliseconds statementTimeLimit(const QString& setting)
+{
+    bool ok = false;
+    const qlonglong milliseconds = setting.trimmed().toLongLong(&ok);
+    return ok && milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : SessionContext::DefaultStatementTimeLimit;
+}
+
 } // namespace
 
 const QString SignOn::refusedMessage = QStringLiteral("Usuario o clave no válidos");
@@ -96,6 +103,7 @@ std::optional<SignedOnUser> SignOn::login(MethodArguments& args)
     signedOn.shortDateFormat = setting.value(QStringLiteral("FORMATO_FECHA"));
     if (signedOn.shortDateFormat.isEmpty())
         signedOn.shortDateFormat = kDefaultShortDateFormat;
+    signedOn.statementTimeLimit = statementTimeLimit(setting.value(QStringLiteral("LIMITE_SENTENCIA_MS")));
     const DateTime now = engine_.serverNow();
     signedOn.entry = recordEntry(user, program, value(6), value(7), now);
 
@@ -124,17 +132,10 @@ std::optional<SignedOnUser> SignOn::login(MethodArguments& args)
 // The engine code and the names the client shows in its connection caption.
 void SignOn::describeDatabase(Variant& result) const
 {
-    if (engine_.sqlEngine() == SqlEngine::Postgres) {
-        const auto rows = engine_.select(QStringLiteral("SELECT current_database(), host(inet_server_addr())"), {});
-        result[EngineCode] = QStringLiteral("PG");
-        result[DatabaseName] = varToStr(rows.front()[0]);
-        result[ServerName] = varToStr(rows.front()[1]);
-        return;
-    }
-    const auto rows = engine_.select(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"), {});
-    result[EngineCode] = QStringLiteral("SQLITE");
-    result[DatabaseName] = QFileInfo(varToStr(rows.front()[0])).fileName();
-    result[ServerName] = QSysInfo::machineHostName();
+    const Backend::Description database = engine_.describeDatabase();
+    result[EngineCode] = database.engineCode;
+    result[DatabaseName] = database.databaseName;
+    result[ServerName] = database.serverName;
 }
 
 std::optional<ProgramRights> SignOn::rightsFor(const QString& user, const QString& program, int company) const

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 
 // What a successful sign-on established, all of it read from the server's own tables.
 struct SignedOnUser {
@@ -14,6 +15,8 @@ struct SignedOnUser {
     ProgramRights rights;
     QList<int> companies;
     QString shortDateFormat;
+    // How long one of the session's statements may run (setting LIMITE_SENTENCIA_MS).
+    std::chrono::milliseconds statementTimeLimit{30000};
     // Row of SV_INGRE that ActualizarSalidas closes.
     QString entry;
 };

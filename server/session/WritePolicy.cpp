@@ -2,44 +2,12 @@
 
 #include "platform/core/Exceptions.h"
 #include "server/engine/Engine.h"
+#include "server/engine/TableRules.h"
 #include "server/session/ProgramRights.h"
 
 #include <QHash>
 
 namespace {
-
-enum class Rule {
-    // The program's main table: edit, insert and delete rights one by one.
-    Program,
-    // Rows written as part of saving or deleting a designation (observations, labour location, boss
-    // hierarchy, salary history, staff-plan role, workflow links): any write right of the program.
-    ProgramSideEffect,
-    AuditInsertOnly,
-    Note,
-    NoteDetail,
-    // The attachments' own rights, program "VBIEDFOR" of GN_PERMI.
-    Documents,
-    ReadOnly,
-};
-
-Rule ruleOf(const QString& table)
-{
-    static const QHash<QString, Rule> rules = {
-        {QStringLiteral("NM_ZLVNT"), Rule::Program},
-        {QStringLiteral("NM_PDDJE"), Rule::ProgramSideEffect},
-        {QStringLiteral("AC_UBILA"), Rule::ProgramSideEffect},
-        {QStringLiteral("NM_HJEFE"), Rule::ProgramSideEffect},
-        {QStringLiteral("NM_HDECO"), Rule::ProgramSideEffect},
-        {QStringLiteral("AC_PLANT"), Rule::ProgramSideEffect},
-        {QStringLiteral("WF_NTARX"), Rule::ProgramSideEffect},
-        {QStringLiteral("GN_LOGBO"), Rule::AuditInsertOnly},
-        {QStringLiteral("GN_NOTAS"), Rule::Note},
-        {QStringLiteral("GN_CONOT"), Rule::NoteDetail},
-        {QStringLiteral("GN_NFILE"), Rule::NoteDetail},
-        {QStringLiteral("GN_ARCHI"), Rule::Documents},
-    };
-    return rules.value(table.trimmed().toUpper(), Rule::ReadOnly);
-}
 
 QString verb(UpdateKind operation)
 {
@@ -85,36 +53,36 @@ WritePolicy::WritePolicy(Engine& engine) : engine_(engine) {}
 
 bool WritePolicy::hasRowRules(const QString& table)
 {
-    const Rule rule = ruleOf(table);
-    return rule == Rule::Note || rule == Rule::NoteDetail;
+    const TableRule rule = TableRules::of(table);
+    return rule == TableRule::Note || rule == TableRule::NoteDetail;
 }
 
 void WritePolicy::checkWrite(const QString& user, const ProgramRights& rights, const QString& table,
                              UpdateKind operation, bool rowsChecked) const
 {
-    switch (ruleOf(table)) {
-    case Rule::Program:
+    switch (TableRules::of(table)) {
+    case TableRule::Program:
         if (!rights.allows(operation))
             refuse(user, operation, table);
         return;
-    case Rule::ProgramSideEffect:
+    case TableRule::ProgramSideEffect:
         if (!rights.allowsAnyWrite())
             refuse(user, operation, table);
         return;
-    case Rule::AuditInsertOnly:
+    case TableRule::AuditInsertOnly:
         if (operation != UpdateKind::Insert)
             throw EOleError(QStringLiteral("La tabla GN_LOGBO solo admite inserciones"));
         return;
-    case Rule::Note:
-    case Rule::NoteDetail:
+    case TableRule::Note:
+    case TableRule::NoteDetail:
         if (!rowsChecked)
             throw EOleError(QStringLiteral("La tabla %1 solo admite cambios registro a registro desde las notas")
                                 .arg(table.trimmed().toUpper()));
         return;
-    case Rule::Documents:
+    case TableRule::Documents:
         checkDocumentRights(user, operation);
         return;
-    case Rule::ReadOnly:
+    case TableRule::ReadOnly:
         throw EOleError(QStringLiteral("La tabla %1 no admite cambios desde el cliente").arg(table.trimmed().toUpper()));
     }
 }
@@ -133,11 +101,11 @@ void WritePolicy::checkDocumentRights(const QString& user, UpdateKind operation)
 
 void WritePolicy::checkRows(const QString& user, const Delta& delta) const
 {
-    const Rule rule = ruleOf(delta.tableName);
-    if (rule != Rule::Note && rule != Rule::NoteDetail)
+    const TableRule rule = TableRules::of(delta.tableName);
+    if (rule != TableRule::Note && rule != TableRule::NoteDetail)
         return;
     for (const DeltaRow& row : delta.rows)
-        checkNoteRow(user, delta, row, rule == Rule::NoteDetail);
+        checkNoteRow(user, delta, row, rule == TableRule::NoteDetail);
 }
 
 // A note belongs to its author (USU_NOTA): only he saves, changes or deletes it, and only he adds

@@ -105,17 +105,18 @@ TEST_P(EngineApplyTest, StaleDeltaOfASecondSessionIsRefusedAndOverwritesNothing)
 
 TEST_P(EngineApplyTest, NullOriginalIsMatchedWithIsNull)
 {
-    exec(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (7, 'Sin iniciales')"));
-    const DataPacket company = open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR, INI_EMPR FROM GN_EMPRE"));
-    const std::vector<Variant> read = {company.value(0, 0), company.value(0, 1)};
-    ASSERT_TRUE(read[1].isNull());
-    const auto setInitials = [&](const char* initials) {
-        Delta changes{company.tableName(), company.fields(), {modified(read, 1, Variant(initials))}};
+    exec(QStringLiteral("INSERT INTO AC_PLANT (COD_EMPR, RMT_PLAN) VALUES (2, 7)"));
+    const DataPacket slot = open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR, RMT_PLAN, NUM_ROLE FROM AC_PLANT"));
+    ASSERT_EQ(slot.rowCount(), 1);
+    const std::vector<Variant> read = {slot.value(0, 0), slot.value(0, 1), slot.value(0, 2)};
+    ASSERT_TRUE(read[2].isNull());
+    const auto setRole = [&](const char* role) {
+        Delta changes{slot.tableName(), slot.fields(), {modified(read, 2, Variant(role))}};
         return engine().applyUpdates(session, QStringLiteral("DtsPTemporal"), changes, -1);
     };
-    EXPECT_TRUE(setInitials("SI").errors.empty());
-    EXPECT_EQ(setInitials("NO").errors.size(), 1u);
-    EXPECT_EQ(rows(QStringLiteral("SELECT INI_EMPR FROM GN_EMPRE"))[0][0].toString(), QStringLiteral("SI"));
+    EXPECT_TRUE(setRole("SI").errors.empty());
+    EXPECT_EQ(setRole("NO").errors.size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUM_ROLE FROM AC_PLANT"))[0][0].toString(), QStringLiteral("SI"));
 }
 
 TEST_P(EngineApplyTest, MaximumErrorsFollowTheOriginalPlatform)

@@ -15,6 +15,18 @@ protected:
         exec(insert, {Variant(11.0), Variant("C2"), Variant("A"), Variant("5001"), Variant(DateTime::encodeDate(2021, 6, 1))});
         exec(insert, {Variant(12.0), Variant("C3 "), Variant("I"), Variant("50504"), Variant(DateTime::encodeDate(2019, 12, 31))});
         exec(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES (1, 10, 'José', 'Muñoz')"));
+        // The staff plan is one of the tables clients write.
+        for (const int slot : {1, 2, 3})
+            exec(QStringLiteral("INSERT INTO AC_PLANT (COD_EMPR, RMT_PLAN, COD_EMPL, TIP_CARG) VALUES (1, ?, ?, 'CA')"),
+                 {Variant(slot), Variant(double(slot + 9))});
+    }
+
+    QStringList slots(const QString& where)
+    {
+        QStringList found;
+        for (const auto& row : rows(QStringLiteral("SELECT RMT_PLAN FROM AC_PLANT WHERE ") + where + QStringLiteral(" ORDER BY RMT_PLAN")))
+            found << row[0].toString();
+        return found;
     }
 
     QStringList contracts(const QString& where, const std::vector<Variant>& params = {})
@@ -65,8 +77,8 @@ TEST_P(EngineDialectTest, UpperIsUnicodeAndLikeIsCaseSensitive)
 
 TEST_P(EngineDialectTest, DeleteWithoutFromRuns)
 {
-    engine().executeSql(session, QStringLiteral("DELETE NM_CONTR WHERE COD_EMPL = :E"), {Variant(12.0)});
-    EXPECT_EQ(contracts(QStringLiteral("1 = 1")), QStringList({"C1", "C2"}));
+    engine().executeSql(session, QStringLiteral("DELETE AC_PLANT WHERE COD_EMPL = :E"), {Variant(12.0)});
+    EXPECT_EQ(slots(QStringLiteral("1 = 1")), QStringList({"1", "2"}));
 }
 
 TEST_P(EngineDialectTest, StatementsOfTheModuleRunAsWritten)
@@ -83,9 +95,9 @@ TEST_P(EngineDialectTest, StatementsOfTheModuleRunAsWritten)
     const DataPacket maximum = open(QStringLiteral("DtsPTemp"), QStringLiteral("SELECT MAX(RMT_REGI) AS MAXIMO FROM NM_ZLVNT WHERE COD_EMPR = 1"));
     ASSERT_EQ(maximum.rowCount(), 1);
     EXPECT_TRUE(maximum.value(0, 0).isNull());
-    engine().executeSql(session, QStringLiteral("UPDATE NM_CONTR   SET COD_CARG = '  '   WHERE COD_EMPR = :PCODEMPR   AND NRO_CONT = :P"),
-                        {Variant(1), Variant("C1")});
-    EXPECT_EQ(contracts(QStringLiteral("COD_CARG = ''")), QStringList({"C1"}));
+    engine().executeSql(session, QStringLiteral("UPDATE AC_PLANT   SET NUM_ROLE = '  '   WHERE COD_EMPR = :PCODEMPR   AND RMT_PLAN = :P"),
+                        {Variant(1), Variant(2)});
+    EXPECT_EQ(slots(QStringLiteral("NUM_ROLE = '  '")), QStringList({"2"}));
 }
 
 VX_ENGINE_TEST_SUITE(EngineDialectTest);

@@ -1,4 +1,5 @@
 #include "platform/core/Exceptions.h"
+#include "server/engine/DatabaseUrl.h"
 #include "tests/server/support/EngineFixture.h"
 
 namespace {
@@ -111,7 +112,8 @@ TEST_P(EngineRecordsTest, ScratchProviderNeverReadsTheServersOwnTables)
             open(QStringLiteral("DtsPTemporal"), statement);
             ADD_FAILURE() << statement.toStdString();
         } catch (const EOleError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("La tabla SV_CLAVE no es accesible desde el cliente")) << statement.toStdString();
+            EXPECT_EQ(error.message(), QStringLiteral("La tabla SV_CLAVE no existe o no es accesible desde el cliente"))
+                << statement.toStdString();
         }
     }
 }
@@ -121,16 +123,20 @@ TEST_P(EngineRecordsTest, ClientReadLeavesNothingBehindOnPostgres)
     if (GetParam() != SqlEngine::Postgres)
         GTEST_SKIP() << "SQLite offers a SELECT no function with side effects";
     database().runOnPostgres(QStringLiteral("CREATE SEQUENCE VX_PRUEBA"));
+    // Even with the right to the sequence, a read may not step it.
+    database().runOnPostgres(
+        QStringLiteral("GRANT ALL ON SEQUENCE VX_PRUEBA TO %1").arg(DatabaseUrl::parse(database().url()).clientUser));
     try {
         open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT nextval('VX_PRUEBA')"));
         ADD_FAILURE() << "nextval ran";
     } catch (const EOleError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("read-only"))) << error.what();
+        EXPECT_EQ(error.message(), QStringLiteral("Una consulta no puede modificar datos: use las sentencias de escritura del servidor"));
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT nextval('VX_PRUEBA')"))[0][0].toInt(), 1);
 
     open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT set_config('vx.prueba', '1', false)"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT current_setting('vx.prueba', true)"))[0][0].toString(), QString());
+    EXPECT_EQ(varToStr(open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT current_setting('vx.prueba', true) AS V")).value(0, 0)),
+              QString());
     open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT pg_advisory_lock(7)"));
     EXPECT_TRUE(secondEngine()->select(QStringLiteral("SELECT pg_try_advisory_lock(7)"), {})[0][0].toBool());
 

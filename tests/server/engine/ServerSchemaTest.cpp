@@ -86,8 +86,8 @@ TEST(ServerSchemaTest, TablesOfTheServerFileAreTheServersOwn)
 TEST(SchemaDdlTest, FixedWidthTextsAndDatesFollowTheStatedStorage)
 {
     const ServerSchema schema = ServerSchema::parse(sample, QStringLiteral("sample.vxs"));
-    const QString sqlite = SchemaDdl::statements(schema, SqlEngine::Sqlite).first();
-    const QString postgres = SchemaDdl::statements(schema, SqlEngine::Postgres).first();
+    const QString sqlite = SchemaDdl::statements(schema, SqlEngine::Sqlite, QStringLiteral("vx_server")).first();
+    const QString postgres = SchemaDdl::statements(schema, SqlEngine::Postgres, QStringLiteral("vx_server")).first();
     EXPECT_TRUE(sqlite.contains(QStringLiteral("TIP_OBSE CHAR(1) COLLATE RTRIM DEFAULT 'A' NOT NULL")));
     EXPECT_TRUE(postgres.contains(QStringLiteral("TIP_OBSE CHAR(1) DEFAULT 'A' NOT NULL")));
     EXPECT_TRUE(postgres.contains(QStringLiteral("VAL_OBSE NUMERIC(12,2) DEFAULT -2.5")));

@@ -13,12 +13,12 @@ protected:
                         const QString& dateFormat = QStringLiteral("dd/mm/yyyy"))
     {
         const SqlDialect dialect(ServerSchema::builtIn(), engine);
-        const SqlStatement statement = dialect.parse(text, SqlDialect::Origin::Client);
+        const SqlStatement statement = dialect.parse(text);
         return dialect.prepare(statement, std::move(values), dateFormat);
     }
     SqlStatement parse(const QString& text) const
     {
-        return SqlDialect(ServerSchema::builtIn(), SqlEngine::Sqlite).parse(text, SqlDialect::Origin::Client);
+        return SqlDialect(ServerSchema::builtIn(), SqlEngine::Sqlite).parse(text);
     }
 };
 
@@ -113,47 +113,6 @@ TEST_F(SqlDialectTest, FindsTheMainTableAndAliases)
     EXPECT_EQ(parse(QStringLiteral("UPDATE AC_PLANT SET NUM_ROLE = '  '")).mainTable, QStringLiteral("AC_PLANT"));
     EXPECT_FALSE(parse(QStringLiteral("SELECT * INTO X FROM GN_EMPRE")).readsOnly);
     EXPECT_FALSE(parse(QStringLiteral("SELECT * FROM GN_EMPRE FOR UPDATE")).readsOnly);
-}
-
-TEST_F(SqlDialectTest, ClientStatementsNeverReachTheServersOwnTables)
-{
-    ServerSchema schema = ServerSchema::parse(QStringLiteral("table GN_EMPRE\n  COD_EMPR smallint not null\n  key COD_EMPR\nend\n"),
-                                              QStringLiteral("schema.vxs"));
-    schema.merge(ServerSchema::parse(QStringLiteral("table SG_CLAVE\n  COD_USUA char(8) not null\n  key COD_USUA\nend\n"),
-                                     QStringLiteral("server.vxs")));
-    const SqlDialect dialect(schema, SqlEngine::Sqlite);
-    const QString text = QStringLiteral("SELECT * FROM GN_EMPRE WHERE EXISTS (SELECT 1 FROM \"sg_clave\")");
-    EXPECT_THROW(dialect.parse(text, SqlDialect::Origin::Client), EOleError);
-    EXPECT_NO_THROW(dialect.parse(text, SqlDialect::Origin::Server));
-}
-
-TEST_F(SqlDialectTest, RefusesAServerTableUnderAnySpellingOfItsName)
-{
-    const auto refusal = [this](const char* text) {
-        try {
-            parse(QString::fromUtf8(text));
-        } catch (const EOleError& error) {
-            return error.message();
-        }
-        return QString();
-    };
-    const char* statements[] = {
-        "SELECT * FROM SV_CLAVE",
-        "SELECT * FROM main.SV_CLAVE",
-        "SELECT * FROM public.sv_clave",
-        "SELECT * FROM \"public\".\"SV_CLAVE\"",
-        "SELECT X.HAS_CLAV FROM main.SV_CLAVE X",
-        "SELECT COD_EMPR FROM GN_EMPRE UNION SELECT NUM_ITER FROM main.SV_CLAVE",
-        "SELECT * FROM GN_EMPRE WHERE NOM_EMPR IN (SELECT HAS_CLAV FROM public.SV_CLAVE)",
-        "UPDATE NM_ZLVNT SET NRO_CONT = (SELECT SAL_CLAV FROM main.SV_CLAVE) WHERE 1 = 1",
-        "SELECT * FROM 'SV_CLAVE'",
-        "SELECT * FROM [sv_clave]",
-        "SELECT * FROM `SV_CLAVE`",
-    };
-    for (const char* statement : statements)
-        EXPECT_EQ(refusal(statement), QStringLiteral("La tabla SV_CLAVE no es accesible desde el cliente")) << statement;
-    EXPECT_TRUE(refusal("SELECT * FROM public.U&\"sv\\005fclave\"").contains(u"U&"));
-    EXPECT_EQ(refusal("SELECT main.GN_EMPRE.COD_EMPR FROM main.GN_EMPRE"), QString());
 }
 
 } // namespace

@@ -154,19 +154,18 @@ TEST_P(SessionMethodsTest, EjecutarSqlAnswersZeroOrOneWithTheReason)
         {ana.get(),
          {QStringLiteral("UPDATE NM_ZLVNT SET NRO_CONT = (SELECT MAX(HAS_CLAV) FROM %1.SV_CLAVE) WHERE 1 = 1")
               .arg(GetParam() == SqlEngine::Sqlite ? QStringLiteral("main") : QStringLiteral("public"))},
-         QStringLiteral("La tabla SV_CLAVE no es accesible desde el cliente")},
+         QStringLiteral("La tabla SV_CLAVE no existe o no es accesible desde el cliente")},
         {ana.get(), {QStringLiteral("DELETE FROM GN_NOTAS WHERE RMT_NOTA = 1")}, QStringLiteral("GN_NOTAS")},
         {ana.get(), {QStringLiteral("DELETE FROM NM_PDDJE WHERE 1 = 0; DELETE FROM NM_ZLVNT")},
          QStringLiteral("Solo se admite una sentencia SQL por llamada")},
         {ana.get(), {QStringLiteral("INSERT INTO NM_PDDJE (COD_EMPR) VALUES (1)")},
-         GetParam() == SqlEngine::Sqlite ? QStringLiteral("NOT NULL constraint failed: NM_PDDJE.ACT_USUA")
-                                         : QStringLiteral("null value in column \"act_usua\"")},
+         QStringLiteral("La columna ACT_USUA de NM_PDDJE no admite valores nulos")},
     };
     for (const Failing& f : failing) {
         const auto [result, text] = run(*f.session, f.request);
         EXPECT_EQ(result.toInt(), 1) << f.request.front().toString().toStdString();
         EXPECT_FALSE(text.isEmpty());
-        EXPECT_TRUE(text.contains(f.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(f.reason)) << text.toStdString() << " / " << f.reason.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_PDDJE")), 1);
 }

@@ -15,10 +15,12 @@ public:
     bool isSignedOn() const override { return signedOn; }
     QString userCode() const override { return QStringLiteral("ADMIN"); }
     int company() const override { return 1; }
+    QList<int> companies() const override { return companyCodes; }
     QString shortDateFormat() const override { return dateFormat; }
     void checkWrite(const QString& table, UpdateKind) const override;
 
     bool signedOn = true;
+    QList<int> companyCodes = {1, 2};
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     QSet<QString> readOnlyTables;
 };

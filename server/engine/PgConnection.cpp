@@ -1,0 +1,275 @@
+#include "server/engine/PgConnection.h"
+
+#include "platform/core/Exceptions.h"
+#include "server/engine/ClientPeer.h"
+#include "server/engine/EngineMessages.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <vector>
+
+namespace {
+
+// Type identifiers of the built-in types, as pg_type numbers them.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700,
+};
+
+constexpr int peerPollMs = 200;
+
+QMetaType metaTypeOf(Oid type)
+{
+    switch (type) {
+    case BoolOid: return QMetaType::fromType<bool>();
+    case ByteaOid: return QMetaType::fromType<QByteArray>();
+    case Int8Oid: return QMetaType::fromType<qlonglong>();
+    case Int2Oid:
+    case Int4Oid: return QMetaType::fromType<int>();
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: return QMetaType::fromType<double>();
+    case DateOid: return QMetaType::fromType<QDate>();
+    case TimeOid: return QMetaType::fromType<QTime>();
+    case TimestampOid:
+    case TimestampTzOid: return QMetaType::fromType<QDateTime>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+// Values arrive as text, in the ISO date style the connection asks for.
+QVariant valueOf(const char* text, int length, Oid type)
+{
+    const QByteArray bytes = QByteArray::fromRawData(text, length);
+    switch (type) {
+    case BoolOid: return bytes == "t";
+    case ByteaOid: {
+        size_t size = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        QByteArray value(reinterpret_cast<const char*>(raw), qsizetype(size));
+        PQfreemem(raw);
+        return value;
+    }
+    case Int8Oid: return bytes.toLongLong();
+    case Int2Oid:
+    case Int4Oid: return bytes.toInt();
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: return bytes.toDouble();
+    case DateOid: return QDate::fromString(QString::fromLatin1(bytes.left(10)), Qt::ISODate);
+    case TimeOid: return QTime::fromString(QString::fromLatin1(bytes.left(8)), Qt::ISODate);
+    case TimestampOid:
+    case TimestampTzOid:
+        return QDateTime(QDate::fromString(QString::fromLatin1(bytes.left(10)), Qt::ISODate),
+                         QTime::fromString(QString::fromLatin1(bytes.mid(11, 8)), Qt::ISODate));
+    default: return QString::fromUtf8(bytes);
+    }
+}
+
+QString errorOf(const PGresult* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char* message = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    return EngineMessages::fromPostgres(QString::fromLatin1(state ? state : ""),
+                                        QString::fromUtf8(message ? message : PQresultErrorMessage(result)).trimmed());
+}
+
+// The server writes its placeholders as "?", as Qt's drivers take them; libpq numbers them. Quoted
+// texts, quoted names and comments keep theirs.
+QByteArray numberedPlaceholders(const QString& text)
+{
+    QString numbered;
+    numbered.reserve(text.size() + 16);
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = text.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? text.size() - 1 : end;
+            numbered += QStringView(text).mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            const qsizetype end = text.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? text.size() - 1 : end;
+            numbered += QStringView(text).mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u'?') {
+            numbered += u'$' + QString::number(++count);
+        } else {
+            numbered += c;
+        }
+    }
+    return numbered.toUtf8();
+}
+
+class PgCursor : public SqlCursor {
+public:
+    explicit PgCursor(PGresult* result) : result_(result), rows_(PQntuples(result)) {}
+    ~PgCursor() override { PQclear(result_); }
+
+    int columnCount() const override { return PQnfields(result_); }
+    QString columnName(int column) const override { return QString::fromUtf8(PQfname(result_, column)); }
+    QMetaType columnType(int column) const override { return metaTypeOf(PQftype(result_, column)); }
+    bool next() override { return ++row_ < rows_; }
+    QVariant value(int column) const override
+    {
+        if (PQgetisnull(result_, row_, column))
+            return QVariant(metaTypeOf(PQftype(result_, column)));
+        return valueOf(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column), PQftype(result_, column));
+    }
+    int rowsAffected() const override { return QByteArray(PQcmdTuples(result_)).toInt(); }
+
+private:
+    PGresult* result_;
+    int rows_;
+    int row_ = -1;
+};
+
+// The parameter values of one statement in the forms libpq takes.
+class Parameters {
+public:
+    explicit Parameters(const QVariantList& values)
+    {
+        for (const QVariant& value : values) {
+            if (value.isNull()) {
+                add(0, QByteArray(), 0, true);
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::QByteArray: add(ByteaOid, value.toByteArray(), 1, false); break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong: add(Int8Oid, QByteArray::number(value.toLongLong()), 0, false); break;
+            case QMetaType::Double: add(Float8Oid, QByteArray::number(value.toDouble(), 'g', 17), 0, false); break;
+            // Texts go untyped, as quoted literals do: the engine reads them after their place.
+            default: add(0, value.toString().toUtf8(), 0, false); break;
+            }
+        }
+        for (size_t i = 0; i < data_.size(); ++i)
+            pointers_.push_back(nulls_[i] ? nullptr : data_[i].constData());
+    }
+
+    int count() const { return int(types_.size()); }
+    const Oid* types() const { return types_.data(); }
+    const char* const* values() const { return pointers_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+    const int* formats() const { return formats_.data(); }
+
+private:
+    void add(Oid type, QByteArray data, int format, bool null)
+    {
+        types_.push_back(type);
+        lengths_.push_back(int(data.size()));
+        formats_.push_back(format);
+        nulls_.push_back(null);
+        data_.push_back(std::move(data));
+    }
+
+    std::vector<Oid> types_;
+    std::vector<QByteArray> data_;
+    std::vector<bool> nulls_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+    std::vector<const char*> pointers_;
+};
+
+} // namespace
+
+PgConnection::PgConnection(const DatabaseUrl& url, const QString& user, const QString& options, bool watched)
+    : watched_(watched)
+{
+    const QByteArray host = url.host.toUtf8();
+    const QByteArray port = QByteArray::number(url.port);
+    const QByteArray role = user.toUtf8();
+    const QByteArray database = url.database.toUtf8();
+    const QByteArray settings = (QStringLiteral("-c DateStyle=ISO,YMD ") + options).toUtf8();
+    const bool verify = !url.connectOptions().isEmpty();
+    const char* keywords[] = {"host", "port", "user", "dbname", "options", "client_encoding", "application_name",
+                              verify ? "sslmode" : nullptr, nullptr};
+    const char* values[] = {host.constData(), port.constData(), role.constData(), database.constData(),
+                            settings.constData(), "UTF8", "vorlix-appserver", verify ? "verify-full" : nullptr, nullptr};
+    connection_ = PQconnectdbParams(keywords, values, 0);
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        const QString reason = QString::fromUtf8(PQerrorMessage(connection_)).trimmed();
+        PQfinish(connection_);
+        connection_ = nullptr;
+        throw EOleError(QStringLiteral("No se puede abrir la base de datos %1 como %2: %3").arg(url.describe(), user, reason));
+    }
+}
+
+PgConnection::~PgConnection()
+{
+    if (connection_)
+        PQfinish(connection_);
+}
+
+int PgConnection::backendPid() const
+{
+    return PQbackendPID(connection_);
+}
+
+void PgConnection::waitForResult()
+{
+    while (PQisBusy(connection_)) {
+        pollfd ready{PQsocket(connection_), POLLIN, 0};
+        ::poll(&ready, 1, peerPollMs);
+        if (!PQconsumeInput(connection_))
+            return;
+        if (!cancelledForPeer_ && ClientPeer::current().hasLeft()) {
+            cancelledForPeer_ = true;
+            char reason[256];
+            PGcancel* cancel = PQgetCancel(connection_);
+            PQcancel(cancel, reason, int(sizeof reason));
+            PQfreeCancel(cancel);
+        }
+    }
+}
+
+PGresult* PgConnection::execute(const PreparedSql& sql)
+{
+    const Parameters parameters(sql.values);
+    const QByteArray text = numberedPlaceholders(sql.text);
+    if (!watched_)
+        return PQexecParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
+                            parameters.lengths(), parameters.formats(), 0);
+    cancelledForPeer_ = false;
+    if (!PQsendQueryParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
+                           parameters.lengths(), parameters.formats(), 0))
+        return nullptr;
+    waitForResult();
+    PGresult* last = nullptr;
+    while (PGresult* next = PQgetResult(connection_)) {
+        PQclear(last);
+        last = next;
+    }
+    return last;
+}
+
+std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
+{
+    PGresult* result = execute(sql);
+    if (!result)
+        throw EOleError(QStringLiteral("Se perdió la conexión con la base de datos: %1")
+                            .arg(QString::fromUtf8(PQerrorMessage(connection_)).trimmed()));
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message = cancelledForPeer_ ? QStringLiteral("El cliente cerró la conexión: la sentencia se canceló")
+                                                  : errorOf(result);
+        PQclear(result);
+        throw EOleError(message);
+    }
+    return std::make_unique<PgCursor>(result);
+}

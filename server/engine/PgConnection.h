@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server/engine/DatabaseUrl.h"
+#include "server/engine/SqlConnection.h"
+
+#include <QString>
+
+struct pg_conn;
+struct pg_result;
+
+// A PostgreSQL connection through libpq. Every statement goes to the engine as one statement of the
+// extended query protocol, which refuses a second one in the same text (the simple protocol, which
+// Qt's driver uses even for its prepared statements, would run them all). A watched connection,
+// the one client statements run on, cancels a statement whose client has gone.
+class PgConnection : public SqlConnection {
+public:
+    // user: the role to log in as; options: run-time settings of the session ("-c name=value ...").
+    PgConnection(const DatabaseUrl& url, const QString& user, const QString& options, bool watched);
+    ~PgConnection() override;
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    std::unique_ptr<SqlCursor> run(const PreparedSql& sql) override;
+    // The backend process serving this connection.
+    int backendPid() const;
+
+private:
+    // The statement's last result; nullptr when the connection broke.
+    pg_result* execute(const PreparedSql& sql);
+    void waitForResult();
+
+    pg_conn* connection_ = nullptr;
+    bool watched_;
+    bool cancelledForPeer_ = false;
+};

@@ -1,0 +1,153 @@
+#include "server/engine/PostgresBackend.h"
+
+#include "platform/core/Exceptions.h"
+#include "server/engine/PgConnection.h"
+#include "server/engine/PostgresClientRules.h"
+#include "server/engine/SchemaDdl.h"
+
+#include <QVariantList>
+
+namespace {
+
+const QString own = QString::fromLatin1(PostgresClientRules::OwnSchema);
+
+void rollBack(SqlConnection& connection)
+{
+    try {
+        connection.control(QStringLiteral("ROLLBACK"));
+    } catch (const Exception&) {
+    }
+}
+
+} // namespace
+
+struct PostgresBackend::Link : ThreadLink {
+    explicit Link(const DatabaseUrl& url)
+        : server(url, url.user, QStringLiteral("-c search_path=public,%1 -c client_min_messages=warning").arg(own), false)
+    {
+    }
+
+    PgConnection server;
+    int serverDepth = 0;
+    std::unique_ptr<PgConnection> client;
+    QVariantList scope;
+};
+
+PostgresBackend::PostgresBackend(const DatabaseUrl& url, const ServerSchema& schema)
+    : url_(url), schema_(schema), links_([this] { return openLink(); })
+{
+}
+
+PostgresBackend::~PostgresBackend() = default;
+
+std::unique_ptr<PostgresBackend::Link> PostgresBackend::openLink()
+{
+    return std::make_unique<Link>(url_);
+}
+
+void PostgresBackend::createSchema()
+{
+    const auto roles = server().run({QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {url_.clientUser}});
+    if (!roles->next())
+        throw EOleError(QStringLiteral("El rol %1, con el que corren las sentencias de los clientes, no existe en el "
+                                       "servidor PostgreSQL: créelo como indica docs/postgresql.md")
+                            .arg(url_.clientUser));
+    QStringList statements{QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(own)};
+    statements << SchemaDdl::statements(schema_, SqlEngine::Postgres, own)
+               << PostgresClientRules::statements(schema_, url_.clientUser);
+    serverTransaction([&] {
+        // Two servers creating the same schema at once would collide on the catalogues.
+        server().run({QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vx_schema'))"), {}});
+        for (const QString& statement : statements)
+            server().run({statement, {}});
+    });
+}
+
+Backend::Description PostgresBackend::describe()
+{
+    const auto row = server().run({QStringLiteral("SELECT current_database(), host(inet_server_addr())"), {}});
+    row->next();
+    return {QStringLiteral("PG"), row->value(0).toString(), row->value(1).toString()};
+}
+
+SqlConnection& PostgresBackend::server()
+{
+    return links_.current().server;
+}
+
+void PostgresBackend::serverTransaction(const std::function<void()>& work)
+{
+    Link& link = links_.current();
+    if (link.serverDepth > 0) {
+        work();
+        return;
+    }
+    link.server.control(QStringLiteral("BEGIN"));
+    link.serverDepth = 1;
+    try {
+        work();
+    } catch (...) {
+        link.serverDepth = 0;
+        rollBack(link.server);
+        throw;
+    }
+    link.serverDepth = 0;
+    try {
+        link.server.control(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollBack(link.server);
+        throw;
+    }
+}
+
+void PostgresBackend::openClient(Link& link)
+{
+    auto client = std::make_unique<PgConnection>(url_, url_.clientUser, QStringLiteral("-c search_path=public -c client_min_messages=warning"), true);
+    const auto role = client->run({QStringLiteral("SELECT rolsuper OR rolbypassrls OR pg_has_role(current_user, ?, 'MEMBER') "
+                                                  "FROM pg_roles WHERE rolname = current_user"),
+                                   {url_.user}});
+    if (!role->next() || role->value(0).toBool())
+        throw EOleError(QStringLiteral("El rol %1 de los clientes tiene más derechos de los que admite el servidor "
+                                       "(superusuario, sin seguridad por filas o miembro del rol %2)")
+                            .arg(url_.clientUser, url_.user));
+    link.client = std::move(client);
+    link.scope.clear();
+}
+
+void PostgresBackend::installScope(Link& link, const ClientCall& call)
+{
+    const QVariantList wanted = PostgresClientRules::scopeValues(link.client->backendPid(), call, schema_);
+    if (PostgresClientRules::covers(link.scope, wanted, call.access()))
+        return;
+    link.scope.clear();
+    link.server.run({PostgresClientRules::scopeStatement(), wanted});
+    link.scope = wanted;
+}
+
+void PostgresBackend::clientCall(const ClientCall& call, const std::function<void(SqlConnection&)>& work)
+{
+    Link& link = links_.current();
+    if (link.serverDepth > 0)
+        throw EOleError(QStringLiteral("Una sentencia del cliente no puede correr dentro de una transacción del servidor"));
+    if (!link.client)
+        openClient(link);
+    installScope(link, call);
+    PgConnection& client = *link.client;
+    const bool read = call.access() == ClientCall::Access::Read;
+    client.control(read ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"));
+    try {
+        client.control(QStringLiteral("SET LOCAL statement_timeout = %1").arg(call.timeLimit().count()));
+        work(client);
+    } catch (...) {
+        rollBack(client);
+        throw;
+    }
+    if (!read) {
+        client.control(QStringLiteral("COMMIT"));
+        return;
+    }
+    // A read leaves nothing behind: set_config, large objects and notifications are undone with the
+    // transaction; session advisory locks outlive it and are let go of explicitly.
+    client.control(QStringLiteral("ROLLBACK"));
+    client.control(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+}

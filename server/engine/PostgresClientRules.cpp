@@ -1,0 +1,193 @@
+#include "server/engine/PostgresClientRules.h"
+
+#include "server/engine/TableRules.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString own = QString::fromLatin1(PostgresClientRules::OwnSchema);
+
+QString identifier(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool hasCompany(const SchemaTable& table)
+{
+    return table.column(QStringLiteral("COD_EMPR")) != nullptr;
+}
+
+QString scopeTable()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.vx_alcance (pid integer PRIMARY KEY, usuario text NOT NULL, "
+                          "empresas smallint[] NOT NULL, rechazos jsonb NOT NULL)")
+        .arg(own);
+}
+
+// SECURITY DEFINER with a fixed search path: it runs as the server's role whoever calls it.
+QString companiesFunction()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1.vx_empresas() RETURNS smallint[] LANGUAGE sql STABLE "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$ "
+                          "SELECT COALESCE((SELECT empresas FROM %1.vx_alcance WHERE pid = pg_backend_pid()), "
+                          "'{}'::smallint[]) $f$")
+        .arg(own);
+}
+
+// The server's own connection logs in as the owner of the functions, so its writes pass untouched.
+// A statement is checked once before it touches any row, so that a change the user may not make is
+// refused even when it would change nothing, and an upsert is checked as the insert and the update
+// it may be.
+QString statementCheckFunction()
+{
+    return QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION %1.vx_controlar_sentencia() RETURNS trigger LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  alcance %1.vx_alcance%ROWTYPE;
+  operacion text := CASE TG_OP WHEN 'INSERT' THEN 'I' WHEN 'UPDATE' THEN 'M' ELSE 'D' END;
+  motivo text;
+BEGIN
+  IF session_user = current_user THEN
+    RETURN NULL;
+  END IF;
+  SELECT * INTO alcance FROM %1.vx_alcance WHERE pid = pg_backend_pid();
+  IF NOT FOUND THEN
+    RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = 'Ninguna sesión del servidor autoriza este cambio';
+  END IF;
+  motivo := COALESCE(alcance.rechazos ->> '*', alcance.rechazos ->> (upper(TG_TABLE_NAME) || ':' || operacion));
+  IF motivo IS NOT NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = motivo;
+  END IF;
+  RETURN NULL;
+END $f$)SQL")
+        .arg(own);
+}
+
+// Each row: the company of the old and the new row, and the audit row's user.
+QString checkFunction()
+{
+    return QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION %1.vx_controlar() RETURNS trigger LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  alcance %1.vx_alcance%ROWTYPE;
+BEGIN
+  IF session_user = current_user THEN
+    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
+    RETURN NEW;
+  END IF;
+  SELECT * INTO alcance FROM %1.vx_alcance WHERE pid = pg_backend_pid();
+  IF NOT FOUND THEN
+    RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = 'Ninguna sesión del servidor autoriza este cambio';
+  END IF;
+  IF TG_ARGV[0] = 'S' THEN
+    IF TG_OP <> 'INSERT' AND NOT (OLD.cod_empr = ANY (alcance.empresas)) THEN
+      RAISE EXCEPTION USING ERRCODE = 'VX001',
+        MESSAGE = format('La empresa %s no está entre las empresas de la sesión', OLD.cod_empr);
+    END IF;
+    IF TG_OP <> 'DELETE' AND (NEW.cod_empr IS NULL OR NOT (NEW.cod_empr = ANY (alcance.empresas))) THEN
+      RAISE EXCEPTION USING ERRCODE = 'VX001',
+        MESSAGE = format('La empresa %s no está entre las empresas de la sesión', NEW.cod_empr);
+    END IF;
+  END IF;
+  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
+  IF TG_TABLE_NAME = 'gn_logbo' THEN NEW.cod_usua := alcance.usuario; END IF;
+  RETURN NEW;
+END $f$)SQL")
+        .arg(own);
+}
+
+QStringList tableRules(const SchemaTable& table, const QString& role)
+{
+    const QString name = table.name();
+    QStringList statements{QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC").arg(name),
+                           QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, role)};
+    const std::pair<UpdateKind, const char*> operations[] = {
+        {UpdateKind::Insert, "INSERT"}, {UpdateKind::Modify, "UPDATE"}, {UpdateKind::Delete, "DELETE"}};
+    for (const auto& [operation, privilege] : operations)
+        if (TableRules::grants(name, operation))
+            statements << QStringLiteral("GRANT %1 ON %2 TO %3").arg(QLatin1String(privilege), name, role);
+    if (TableRules::takesWrites(name))
+        statements << QStringLiteral("CREATE OR REPLACE TRIGGER vx_controlar_sentencia BEFORE INSERT OR UPDATE OR DELETE "
+                                     "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION %2.vx_controlar_sentencia()")
+                          .arg(name, own)
+                   << QStringLiteral("CREATE OR REPLACE TRIGGER vx_controlar BEFORE INSERT OR UPDATE OR DELETE ON %1 "
+                                     "FOR EACH ROW EXECUTE FUNCTION %2.vx_controlar('%3')")
+                          .arg(name, own, hasCompany(table) ? QStringLiteral("S") : QStringLiteral("N"));
+    if (hasCompany(table))
+        statements << QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(name)
+                   << QStringLiteral("DROP POLICY IF EXISTS vx_empresas ON %1").arg(name)
+                   // The subquery asks for the companies once per statement, not once per row.
+                   << QStringLiteral("CREATE POLICY vx_empresas ON %1 TO %2 USING (cod_empr = 0 OR cod_empr IN "
+                                     "(SELECT unnest(%3.vx_empresas())))")
+                          .arg(name, role, own);
+    return statements;
+}
+
+} // namespace
+
+QStringList PostgresClientRules::statements(const ServerSchema& schema, const QString& clientRole)
+{
+    const QString role = identifier(clientRole);
+    QStringList statements{
+        scopeTable(),
+        companiesFunction(),
+        statementCheckFunction(),
+        checkFunction(),
+        QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(own),
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM PUBLIC").arg(own),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_empresas() FROM PUBLIC").arg(own),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_controlar() FROM PUBLIC").arg(own),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_controlar_sentencia() FROM PUBLIC").arg(own),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1.vx_empresas() TO %2").arg(own, role),
+        // No temporary objects of the client's own may shadow the suite's.
+        QStringLiteral("DO $d$ BEGIN EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()); END $d$"),
+        QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
+    };
+    for (const SchemaTable& table : schema.tables())
+        if (!table.isServerOwn())
+            statements << tableRules(table, role);
+    return statements;
+}
+
+QString PostgresClientRules::scopeStatement()
+{
+    return QStringLiteral("INSERT INTO %1.vx_alcance (pid, usuario, empresas, rechazos) VALUES "
+                          "(?, ?, CAST(? AS smallint[]), CAST(? AS jsonb)) ON CONFLICT (pid) DO UPDATE SET usuario = EXCLUDED.usuario, "
+                          "empresas = EXCLUDED.empresas, rechazos = EXCLUDED.rechazos")
+        .arg(own);
+}
+
+QVariantList PostgresClientRules::scopeValues(int backendPid, const ClientCall& call, const ServerSchema& schema)
+{
+    QStringList companies;
+    for (const int company : call.companies())
+        companies << QString::number(company);
+    QJsonObject refusals;
+    if (call.access() == ClientCall::Access::Read) {
+        refusals.insert(QStringLiteral("*"), ClientCall::readOnlyRefusal());
+    } else {
+        const std::pair<UpdateKind, const char*> operations[] = {
+            {UpdateKind::Insert, "I"}, {UpdateKind::Modify, "M"}, {UpdateKind::Delete, "D"}};
+        for (const SchemaTable& table : schema.tables()) {
+            if (table.isServerOwn() || !TableRules::takesWrites(table.name()))
+                continue;
+            for (const auto& [operation, code] : operations)
+                if (const std::optional<QString> refusal = call.refusal(table.name(), operation))
+                    refusals.insert(table.name() + u':' + QLatin1String(code), *refusal);
+        }
+    }
+    return {backendPid, call.user(), u'{' + companies.join(u',') + u'}',
+            QString::fromUtf8(QJsonDocument(refusals).toJson(QJsonDocument::Compact))};
+}
+
+bool PostgresClientRules::covers(const QVariantList& installed, const QVariantList& wanted, ClientCall::Access access)
+{
+    if (installed.size() != wanted.size() || installed.isEmpty())
+        return false;
+    if (access == ClientCall::Access::Write)
+        return installed == wanted;
+    return installed[1] == wanted[1] && installed[2] == wanted[2];
+}
