@@ -44,3 +44,9 @@ QString ClientCall::timeLimitRefusal(std::chrono::milliseconds limit)
 {
     return QStringLiteral("La sentencia superó el tiempo máximo de %1 ms y fue cancelada").arg(limit.count());
 }
+
+QString ClientCall::resultLimitRefusal()
+{
+    return QStringLiteral("El resultado de la consulta supera los %1 bytes que admite el servidor: acote la consulta")
+        .arg(ResultLimit);
+}

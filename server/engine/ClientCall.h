@@ -16,6 +16,11 @@ class ClientCall {
 public:
     enum class Access { Read, Write };
 
+    // The largest text or blob a client statement may make, and the most a query's rows may take
+    // together: beyond them the engine refuses the statement.
+    static constexpr qint64 ValueLimit = qint64(16) * 1024 * 1024;
+    static constexpr qint64 ResultLimit = qint64(64) * 1024 * 1024;
+
     ClientCall(const SessionContext& session, Access access);
 
     Access access() const { return access_; }
@@ -34,6 +39,7 @@ public:
     static QString readOnlyRefusal();
     static QString companyRefusal(int company);
     static QString timeLimitRefusal(std::chrono::milliseconds limit);
+    static QString resultLimitRefusal();
 
 private:
     const SessionContext& session_;

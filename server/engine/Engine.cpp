@@ -72,6 +72,16 @@ void readRows(SqlCursor& cursor, const std::vector<PacketField>& fields, Sink si
     }
 }
 
+// Roughly what a value takes in a packet: enough to stop a result long before memory runs out.
+qint64 sizeOf(const Variant& value)
+{
+    if (value.isString())
+        return 2 * value.toString().size();
+    if (value.type() == Variant::Type::Bytes)
+        return value.toBytes().size();
+    return 8;
+}
+
 void requireSignedOn(const SessionContext& session)
 {
     if (!session.isSignedOn())
@@ -119,9 +129,16 @@ DataPacket Engine::getRecords(const SessionContext& session, const QString& prov
     const PreparedSql sql = dialect_.prepare(statement, namedValues(statement, params), session.shortDateFormat());
     DataPacket packet;
     backend_->clientCall(ClientCall(session, ClientCall::Access::Read), [&](SqlConnection& client) {
-        const std::unique_ptr<SqlCursor> cursor = client.run(sql);
+        const std::unique_ptr<SqlCursor> cursor = client.query(sql, ClientCall::ValueLimit);
         packet = DataPacket(ResultColumns::describe(*cursor, statement, schema_));
-        readRows(*cursor, packet.fields(), [&](const std::vector<Variant>& row) { packet.appendRow(row); });
+        qint64 bytes = 0;
+        readRows(*cursor, packet.fields(), [&](const std::vector<Variant>& row) {
+            for (const Variant& value : row)
+                bytes += sizeOf(value);
+            if (bytes > ClientCall::ResultLimit)
+                throw EOleError(ClientCall::resultLimitRefusal());
+            packet.appendRow(row);
+        });
     });
     packet.setTableName(statement.mainTable);
     return packet;

@@ -238,16 +238,25 @@ void PgConnection::waitForResult()
     }
 }
 
-PGresult* PgConnection::execute(const PreparedSql& sql)
+bool PgConnection::send(const PreparedSql& sql)
 {
     const Parameters parameters(sql.values);
     const QByteArray text = numberedPlaceholders(sql.text);
-    if (!watched_)
+    cancelledForPeer_ = false;
+    return PQsendQueryParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
+                             parameters.lengths(), parameters.formats(), 0)
+           == 1;
+}
+
+PGresult* PgConnection::execute(const PreparedSql& sql)
+{
+    if (!watched_) {
+        const Parameters parameters(sql.values);
+        const QByteArray text = numberedPlaceholders(sql.text);
         return PQexecParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
                             parameters.lengths(), parameters.formats(), 0);
-    cancelledForPeer_ = false;
-    if (!PQsendQueryParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
-                           parameters.lengths(), parameters.formats(), 0))
+    }
+    if (!send(sql))
         return nullptr;
     waitForResult();
     PGresult* last = nullptr;
@@ -258,18 +267,101 @@ PGresult* PgConnection::execute(const PreparedSql& sql)
     return last;
 }
 
-std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
+void PgConnection::fail(PGresult* result)
 {
-    PGresult* result = execute(sql);
     if (!result)
         throw EOleError(QStringLiteral("Se perdió la conexión con la base de datos: %1")
                             .arg(QString::fromUtf8(PQerrorMessage(connection_)).trimmed()));
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString message = cancelledForPeer_ ? QStringLiteral("El cliente cerró la conexión: la sentencia se canceló")
-                                                  : errorOf(result);
-        PQclear(result);
-        throw EOleError(message);
-    }
+    const QString message = cancelledForPeer_ ? QStringLiteral("El cliente cerró la conexión: la sentencia se canceló")
+                                              : errorOf(result);
+    PQclear(result);
+    throw EOleError(message);
+}
+
+std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
+{
+    PGresult* result = execute(sql);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result);
     return std::make_unique<PgCursor>(result);
+}
+
+void PgConnection::abandon()
+{
+    char reason[256];
+    PGcancel* cancel = PQgetCancel(connection_);
+    PQcancel(cancel, reason, int(sizeof reason));
+    PQfreeCancel(cancel);
+    while (PGresult* rest = PQgetResult(connection_))
+        PQclear(rest);
+}
+
+// The rows of a query in single-row mode: the first result is waited for at once, since it carries
+// the columns the caller describes before reading any row.
+class PgRowCursor : public SqlCursor {
+public:
+    explicit PgRowCursor(PgConnection& connection) : connection_(connection) { pending_ = take(); }
+    ~PgRowCursor() override
+    {
+        PQclear(current_);
+        PQclear(pending_);
+        if (!finished_)
+            connection_.abandon();
+    }
+
+    int columnCount() const override { return PQnfields(described()); }
+    QString columnName(int column) const override { return QString::fromUtf8(PQfname(described(), column)); }
+    QMetaType columnType(int column) const override { return metaTypeOf(PQftype(described(), column)); }
+    bool next() override
+    {
+        PQclear(current_);
+        current_ = pending_ ? std::exchange(pending_, nullptr) : (finished_ ? nullptr : take());
+        return current_ && PQresultStatus(current_) == PGRES_SINGLE_TUPLE;
+    }
+    QVariant value(int column) const override
+    {
+        if (PQgetisnull(current_, 0, column))
+            return QVariant(metaTypeOf(PQftype(current_, column)));
+        return valueOf(PQgetvalue(current_, 0, column), PQgetlength(current_, 0, column), PQftype(current_, column));
+    }
+    int rowsAffected() const override { return 0; }
+
+private:
+    const PGresult* described() const { return pending_ ? pending_ : current_; }
+
+    // The next result: a row, or the end of the rows, after which the connection is drained.
+    PGresult* take()
+    {
+        connection_.waitForResult();
+        PGresult* result = PQgetResult(connection_.connection_);
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_SINGLE_TUPLE)
+            return result;
+        while (PGresult* rest = PQgetResult(connection_.connection_))
+            PQclear(rest);
+        finished_ = true;
+        if (status != PGRES_TUPLES_OK)
+            connection_.fail(result);
+        return result;
+    }
+
+    PgConnection& connection_;
+    PGresult* pending_ = nullptr;
+    PGresult* current_ = nullptr;
+    bool finished_ = false;
+};
+
+std::unique_ptr<SqlCursor> PgConnection::query(const PreparedSql& sql, qint64 rowLimit)
+{
+    // The client's text stands alone on its lines, so that neither a comment nor a quote of its own
+    // can reach the frame; whatever it does, what leaves is the frame's columns, each row checked.
+    const PreparedSql framed{QStringLiteral("SELECT vx_fila.* FROM (\n%1\n) AS vx_fila WHERE public.vx_fila_admitida("
+                                            "pg_column_size(vx_fila.*), %2)")
+                                 .arg(sql.text)
+                                 .arg(rowLimit),
+                             sql.values};
+    if (!send(framed) || !PQsetSingleRowMode(connection_))
+        fail(PQgetResult(connection_));
+    return std::make_unique<PgRowCursor>(*this);
 }

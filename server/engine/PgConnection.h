@@ -21,13 +21,24 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     std::unique_ptr<SqlCursor> run(const PreparedSql& sql) override;
+    // The query goes inside a frame that makes the engine refuse a row larger than rowLimit before
+    // it leaves the database (PostgresClientRules creates the function it calls), and its rows come
+    // one by one.
+    std::unique_ptr<SqlCursor> query(const PreparedSql& sql, qint64 rowLimit) override;
+
     // The backend process serving this connection.
     int backendPid() const;
 
 private:
+    friend class PgRowCursor;
+
     // The statement's last result; nullptr when the connection broke.
     pg_result* execute(const PreparedSql& sql);
+    bool send(const PreparedSql& sql);
     void waitForResult();
+    [[noreturn]] void fail(pg_result* result);
+    // Ends a query whose rows nobody reads any more.
+    void abandon();
 
     pg_conn* connection_ = nullptr;
     bool watched_;

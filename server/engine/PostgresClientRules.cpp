@@ -98,6 +98,16 @@ END $f$)SQL")
         .arg(own);
 }
 
+// Called by the frame PgConnection::query puts around a client's query; harmless when a client calls
+// it himself.
+QString rowLimitFunction()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION public.vx_fila_admitida(bytes integer, limite bigint) RETURNS boolean "
+                          "LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN IF bytes > limite THEN RAISE EXCEPTION USING "
+                          "ERRCODE = 'VX001', MESSAGE = format('Una fila del resultado ocupa %s bytes y el servidor admite "
+                          "%s', bytes, limite); END IF; RETURN true; END $f$");
+}
+
 QStringList tableRules(const SchemaTable& table, const QString& role)
 {
     const QString name = table.name();
@@ -135,6 +145,7 @@ QStringList PostgresClientRules::statements(const ServerSchema& schema, const QS
         companiesFunction(),
         statementCheckFunction(),
         checkFunction(),
+        rowLimitFunction(),
         QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(own),
         QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM PUBLIC").arg(own),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_empresas() FROM PUBLIC").arg(own),

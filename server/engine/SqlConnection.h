@@ -14,6 +14,13 @@ public:
     // engine.
     virtual std::unique_ptr<SqlCursor> run(const PreparedSql& sql) = 0;
     int execute(const PreparedSql& sql) { return run(sql)->rowsAffected(); }
+    // Runs a client's query, its rows read as they come and each kept within rowLimit bytes by the
+    // engine.
+    virtual std::unique_ptr<SqlCursor> query(const PreparedSql& sql, qint64 rowLimit)
+    {
+        Q_UNUSED(rowLimit)
+        return run(sql);
+    }
     // Runs one of the server's own transaction-control statements (savepoints of a change applied
     // row by row), which client statements may not send.
     virtual void control(const QString& statement) { run({statement, {}}); }

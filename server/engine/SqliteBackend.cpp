@@ -199,7 +199,7 @@ void SqliteBackend::clientCall(const ClientCall& call, const std::function<void(
     if (!link.client) {
         auto connection = std::make_unique<QtConnection>(link.serverConnection.name() + QStringLiteral("-client"),
                                                          QStringLiteral(":memory:"));
-        link.guard = std::make_unique<SqliteClientGuard>(handleOf(connection->database()), schema_, url_.path, ValueLimit);
+        link.guard = std::make_unique<SqliteClientGuard>(handleOf(connection->database()), schema_, url_.path, int(ClientCall::ValueLimit));
         link.clientConnection = std::move(connection);
         link.client = std::make_unique<SqliteConnection>(link.clientConnection->name(), link.guard.get());
     }

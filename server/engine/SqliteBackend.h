@@ -8,9 +8,6 @@
 // attach. Client statements run on connections of their own, kept by a SqliteClientGuard.
 class SqliteBackend : public Backend {
 public:
-    // The largest text or blob a client statement may make.
-    static constexpr int ValueLimit = 16 * 1024 * 1024;
-
     SqliteBackend(const DatabaseUrl& url, const ServerSchema& schema);
     ~SqliteBackend() override;
 
