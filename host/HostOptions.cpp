@@ -71,6 +71,8 @@ HostOptions HostOptions::parse(const QStringList& arguments)
     QString& signOnKey = options.parameters_[SignOnKeyParameter - 1];
     if (signOnKey.isEmpty())
         signOnKey = qEnvironmentVariable(qPrintable(SignOnKeyVariable));
+    // Read once: the programs the host starts (sibling programs, links) must not inherit it.
+    qunsetenv(qPrintable(SignOnKeyVariable));
     options.screenshotFile_ = parser.value(screenshotOption);
     if (parser.isSet(handOffOption) || parser.isSet(launchNumberOption))
         options.readHandOff(parser.value(handOffOption), parser.value(launchNumberOption));

@@ -10,7 +10,8 @@
 // The settings file is an INI file whose section [Carga] holds the module's nine load parameters as
 // Parametro1 to Parametro9; an option given on the command line replaces the file's value. The
 // second sign-on value (parameter 6) is never taken from the command line, which other users of
-// the machine can read: it comes from the file, else from the environment variable VX_SIGNON_KEY.
+// the machine can read: it comes from the file, else from the environment variable VX_SIGNON_KEY,
+// which parsing removes from the environment.
 // The second form writes the launch hand-off the task administrator leaves before starting a
 // program (no administrator runs: its window is 0) and ends without loading anything.
 class HostOptions {

@@ -39,11 +39,8 @@ std::optional<QByteArray> FrameBuffer::takeFrame()
     if (size == 0 || qint64(size) > qint64(limit_))
         refuseSize(size, limit_);
     const qsizetype total = HeaderSize + qsizetype(size);
-    if (buffer_.size() < total) {
-        // One allocation for a large frame instead of one per doubling.
-        buffer_.reserve(total);
+    if (buffer_.size() < total)
         return std::nullopt;
-    }
     QByteArray payload = buffer_.mid(HeaderSize, size);
     buffer_.remove(0, total);
     return payload;

@@ -12,6 +12,10 @@ const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("
 const QCommandLineOption certOption(QStringLiteral("tls-cert"), QStringLiteral("Certificado PEM del servidor (TLS)."), QStringLiteral("archivo"));
 const QCommandLineOption keyOption(QStringLiteral("tls-key"), QStringLiteral("Clave privada PEM del servidor (TLS)."), QStringLiteral("archivo"));
 const QCommandLineOption frameOption(QStringLiteral("max-frame"), QStringLiteral("Tamaño máximo de una trama en bytes."), QStringLiteral("bytes"));
+const QCommandLineOption connectionsOption(QStringLiteral("max-connections"), QStringLiteral("Conexiones que el servidor atiende a la vez; las demás se rechazan (100)."), QStringLiteral("n"));
+const QCommandLineOption frameTimeoutOption(QStringLiteral("frame-timeout"), QStringLiteral("Milisegundos en que una trama empezada debe llegar entera (30000)."), QStringLiteral("ms"));
+const QCommandLineOption signOnTimeoutOption(QStringLiteral("signon-timeout"), QStringLiteral("Milisegundos en que una conexión nueva debe iniciar sesión (60000)."), QStringLiteral("ms"));
+const QCommandLineOption signOnFrameOption(QStringLiteral("signon-frame"), QStringLiteral("Tamaño máximo de una trama antes de iniciar sesión, en bytes (65536)."), QStringLiteral("bytes"));
 const QCommandLineOption initOption(QStringLiteral("init"), QStringLiteral("Crea el esquema, carga los datos de demostración y termina."));
 const QCommandLineOption iterationsOption(QStringLiteral("iterations"), QStringLiteral("Iteraciones PBKDF2 de las claves de demostración (--init)."), QStringLiteral("n"));
 const QCommandLineOption registerOption(QStringLiteral("register"), QStringLiteral("Registra una clase de servidor y termina."));
@@ -24,8 +28,9 @@ void addOptions(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(QStringLiteral("Servidor de aplicaciones de referencia de Vorlix."));
     parser.addHelpOption();
-    parser.addOptions({dbOption, listenOption, certOption, keyOption, frameOption, initOption, iterationsOption, registerOption,
-                       progIdOption, clsidOption, endpointOption, caOption});
+    parser.addOptions({dbOption, listenOption, certOption, keyOption, frameOption, connectionsOption, frameTimeoutOption,
+                       signOnTimeoutOption, signOnFrameOption, initOption, iterationsOption, registerOption, progIdOption,
+                       clsidOption, endpointOption, caOption});
 }
 
 [[noreturn]] void refuse(const QString& reason)
@@ -60,13 +65,32 @@ ServerEndpoint listenEndpointOf(const QString& text)
     }
 }
 
-qsizetype frameLimitOf(const QString& text)
+qulonglong positiveOf(const QCommandLineParser& parser, const QCommandLineOption& option, qulonglong maximum)
 {
     bool ok = false;
-    const qulonglong bytes = text.toULongLong(&ok);
-    if (!ok || bytes == 0 || bytes > std::numeric_limits<quint32>::max())
-        refuse(QStringLiteral("--max-frame necesita un número de bytes entre 1 y %1").arg(std::numeric_limits<quint32>::max()));
-    return qsizetype(bytes);
+    const qulonglong value = parser.value(option).toULongLong(&ok);
+    if (!ok || value == 0 || value > maximum)
+        refuse(QStringLiteral("--%1 necesita un número entre 1 y %2").arg(option.names().constFirst()).arg(maximum));
+    return value;
+}
+
+// Each setting that is given replaces its default.
+ConnectionLimits limitsOf(const QCommandLineParser& parser)
+{
+    constexpr qulonglong frameMaximum = std::numeric_limits<quint32>::max();
+    constexpr qulonglong countMaximum = std::numeric_limits<int>::max();
+    ConnectionLimits limits;
+    if (parser.isSet(frameOption))
+        limits.frameLimit = qsizetype(positiveOf(parser, frameOption, frameMaximum));
+    if (parser.isSet(connectionsOption))
+        limits.maxConnections = int(positiveOf(parser, connectionsOption, countMaximum));
+    if (parser.isSet(frameTimeoutOption))
+        limits.frameTimeoutMs = int(positiveOf(parser, frameTimeoutOption, countMaximum));
+    if (parser.isSet(signOnTimeoutOption))
+        limits.signOnTimeoutMs = int(positiveOf(parser, signOnTimeoutOption, countMaximum));
+    if (parser.isSet(signOnFrameOption))
+        limits.signOnFrameLimit = qsizetype(positiveOf(parser, signOnFrameOption, frameMaximum));
+    return limits;
 }
 
 } // namespace
@@ -115,8 +139,7 @@ AppServerOptions AppServerOptions::parse(const QStringList& arguments)
     options.tlsKey_ = parser.value(keyOption);
     if (options.tlsCertificate_.isEmpty() != options.tlsKey_.isEmpty())
         refuse(QStringLiteral("--tls-cert y --tls-key van juntos"));
-    if (parser.isSet(frameOption))
-        options.frameLimit_ = frameLimitOf(parser.value(frameOption));
+    options.limits_ = limitsOf(parser);
     if (parser.isSet(iterationsOption)) {
         bool ok = false;
         options.iterations_ = parser.value(iterationsOption).toInt(&ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/packet/ServerEndpoint.h"
+#include "server/net/ConnectionLimits.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -8,6 +9,7 @@
 
 // The command line of vorlix-appserver. One of three tasks:
 //   serve     --db URL [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE] [--max-frame BYTES]
+//             [--max-connections N] [--frame-timeout MS] [--signon-timeout MS] [--signon-frame BYTES]
 //   --init    --db URL [--iterations N]: creates the schema and seeds the demo data, then ends; the
 //             demo users' password comes from VX_DEMO_PASSWORD (never from the command line, which
 //             other users of the machine can read) and is kept as a PBKDF2 hash of N iterations
@@ -29,7 +31,7 @@ public:
     const QString& tlsCertificate() const { return tlsCertificate_; }
     const QString& tlsKey() const { return tlsKey_; }
     bool usesTls() const { return !tlsCertificate_.isEmpty(); }
-    qsizetype frameLimit() const { return frameLimit_; }
+    const ConnectionLimits& limits() const { return limits_; }
     int iterations() const { return iterations_; }
     const QString& progId() const { return progId_; }
     const QString& clsid() const { return clsid_; }
@@ -42,7 +44,7 @@ private:
     quint16 listenPort_ = 7510;
     QString tlsCertificate_;
     QString tlsKey_;
-    qsizetype frameLimit_ = ServerEndpoint::DefaultFrameLimit;
+    ConnectionLimits limits_;
     // PBKDF2-HMAC-SHA256 as currently advised for stored passwords.
     int iterations_ = 600000;
     QString progId_;

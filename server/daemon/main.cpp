@@ -45,7 +45,7 @@ int serve(QCoreApplication& application, const AppServerOptions& options)
     TcpServer server([&engine] { return std::make_unique<Session>(engine); });
     if (options.usesTls())
         server.setTls(options.tlsCertificate(), options.tlsKey());
-    server.setFrameLimit(options.frameLimit());
+    server.setLimits(options.limits());
     server.start(options.listenAddress(), options.listenPort());
     say(QStringLiteral("vorlix-appserver escucha en %1:%2 (%3)")
             .arg(options.listenAddress().toString())

@@ -2,28 +2,61 @@
 
 #include "platform/packet/EProtocolError.h"
 #include "platform/packet/WireProtocol.h"
+#include "server/engine/SessionContext.h"
 
 #include <QSslSocket>
 #include <limits>
 
-ClientConnection::ClientConnection(QSslSocket& socket, std::unique_ptr<RemoteServer> session, qsizetype frameLimit)
-    : socket_(socket), session_(std::move(session)), buffer_(frameLimit)
+ClientConnection::ClientConnection(QSslSocket& socket, std::unique_ptr<RemoteServer> session, const ConnectionLimits& limits)
+    : socket_(socket),
+      session_(std::move(session)),
+      limits_(limits),
+      peer_(socket.peerAddress().toString(), socket.socketDescriptor()),
+      buffer_(isSignedOn() ? limits.frameLimit : limits.signOnFrameLimit)
 {
+    frameTimer_.setSingleShot(true);
+    signOnTimer_.setSingleShot(true);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        refuse(QStringLiteral("Trama incompleta: no llegó entera en %1 ms").arg(limits_.frameTimeoutMs));
+    });
+    connect(&signOnTimer_, &QTimer::timeout, this, [this] {
+        if (!isSignedOn())
+            refuse(QStringLiteral("La conexión no inició sesión en %1 ms").arg(limits_.signOnTimeoutMs));
+    });
     connect(&socket_, &QIODevice::readyRead, this, [this] { serveArrivedFrames(); });
+    if (!isSignedOn())
+        signOnTimer_.start(limits_.signOnTimeoutMs);
 }
 
 ClientConnection::~ClientConnection() = default;
+
+bool ClientConnection::isSignedOn() const
+{
+    const auto* context = dynamic_cast<const SessionContext*>(session_.get());
+    return !context || context->isSignedOn();
+}
+
+void ClientConnection::watchFrame()
+{
+    if (!buffer_.hasPartialFrame())
+        frameTimer_.stop();
+    else if (!frameTimer_.isActive())
+        frameTimer_.start(limits_.frameTimeoutMs);
+}
 
 void ClientConnection::serveArrivedFrames()
 {
     // Qt calls this from its event loop: nothing may escape into it.
     try {
+        const ClientPeer::Scope scope(peer_);
         buffer_.append(socket_.readAll());
         while (std::optional<QByteArray> request = buffer_.takeFrame()) {
             write(WireProtocol::serve(*session_, *request, buffer_.limit()));
             if (socket_.state() != QAbstractSocket::ConnectedState)
                 return;
+            buffer_.setLimit(isSignedOn() ? limits_.frameLimit : limits_.signOnFrameLimit);
         }
+        watchFrame();
     } catch (const EProtocolError& error) {
         refuse(error.message());
     } catch (const std::exception& error) {
@@ -41,8 +74,9 @@ void ClientConnection::write(const QByteArray& payload)
 
 void ClientConnection::refuse(const QString& message)
 {
-    qWarning("vorlix-appserver: conexión de %s cerrada: %s", qPrintable(socket_.peerAddress().toString()),
-             qPrintable(message));
+    qWarning("vorlix-appserver: conexión de %s cerrada: %s", qPrintable(peer_.address()), qPrintable(message));
+    frameTimer_.stop();
+    signOnTimer_.stop();
     disconnect(&socket_, &QIODevice::readyRead, this, nullptr);
     write(WireProtocol::errorReply(0, message));
     socket_.disconnectFromHost();

@@ -6,12 +6,12 @@
 #include <QSslSocket>
 
 ConnectionThread::ConnectionThread(qintptr socketDescriptor, SessionFactory sessionFactory,
-                                   std::optional<QSslConfiguration> tls, qsizetype frameLimit, QObject* parent)
+                                   std::optional<QSslConfiguration> tls, const ConnectionLimits& limits, QObject* parent)
     : QThread(parent),
       socketDescriptor_(socketDescriptor),
       sessionFactory_(std::move(sessionFactory)),
       tls_(std::move(tls)),
-      frameLimit_(frameLimit)
+      limits_(limits)
 {
 }
 
@@ -42,7 +42,7 @@ void ConnectionThread::run()
     } catch (const std::exception& error) {
         failure = QString::fromLocal8Bit(error.what());
     }
-    ClientConnection client(socket, std::move(session), frameLimit_);
+    ClientConnection client(socket, std::move(session), limits_);
     if (!failure.isEmpty())
         client.refuse(failure);
     if (socket.state() != QAbstractSocket::UnconnectedState)

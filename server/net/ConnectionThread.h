@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/packet/RemoteServer.h"
+#include "server/net/ConnectionLimits.h"
 
 #include <QSslConfiguration>
 #include <QThread>
@@ -17,7 +18,7 @@ public:
 
     // tls: the server's certificate and key when the listener speaks TLS.
     ConnectionThread(qintptr socketDescriptor, SessionFactory sessionFactory,
-                     std::optional<QSslConfiguration> tls, qsizetype frameLimit, QObject* parent = nullptr);
+                     std::optional<QSslConfiguration> tls, const ConnectionLimits& limits, QObject* parent = nullptr);
     ~ConnectionThread() override;
 
 protected:
@@ -27,5 +28,5 @@ private:
     qintptr socketDescriptor_;
     SessionFactory sessionFactory_;
     std::optional<QSslConfiguration> tls_;
-    qsizetype frameLimit_;
+    ConnectionLimits limits_;
 };

@@ -1,12 +1,20 @@
 #include "server/net/TcpServer.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/packet/FrameBuffer.h"
 #include "platform/packet/ServerEndpoint.h"
+#include "platform/packet/WireProtocol.h"
 
 #include <QFile>
 #include <QSslKey>
+#include <QSslSocket>
+#include <QTimer>
+#include <unistd.h>
 
 namespace {
+
+constexpr int maxRefusing = 16;
+constexpr int refusalTimeoutMs = 2000;
 
 QByteArray fileContents(const QString& fileName)
 {
@@ -30,7 +38,7 @@ QSslKey privateKeyOf(const QString& fileName)
 } // namespace
 
 TcpServer::TcpServer(ConnectionThread::SessionFactory sessionFactory, QObject* parent)
-    : QTcpServer(parent), sessionFactory_(std::move(sessionFactory)), frameLimit_(ServerEndpoint::DefaultFrameLimit)
+    : QTcpServer(parent), sessionFactory_(std::move(sessionFactory))
 {
 }
 
@@ -68,10 +76,51 @@ int TcpServer::connectionCount() const
     return int(threads_.size());
 }
 
+QString TcpServer::fullMessage(int maxConnections)
+{
+    return QStringLiteral("El servidor ya atiende el máximo de %1 conexiones: intente de nuevo más tarde").arg(maxConnections);
+}
+
+void TcpServer::refuseConnection(qintptr socketDescriptor)
+{
+    if (refusing_ >= maxRefusing) {
+        ::close(int(socketDescriptor));
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        return;
+    }
+    ++refusing_;
+    connect(socket, &QObject::destroyed, this, [this] { --refusing_; });
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(refusalTimeoutMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    const auto tell = [socket, message = fullMessage(limits_.maxConnections)] {
+        const QByteArray reply = WireProtocol::errorReply(0, message);
+        socket->write(FrameBuffer::header(reply.size(), reply.size()) + reply);
+        socket->disconnectFromHost();
+    };
+    if (!tls_) {
+        tell();
+        return;
+    }
+    socket->setSslConfiguration(*tls_);
+    connect(socket, &QSslSocket::encrypted, socket, tell);
+    socket->startServerEncryption();
+}
+
 void TcpServer::incomingConnection(qintptr socketDescriptor)
 {
+    if (int(threads_.size()) >= limits_.maxConnections) {
+        refuseConnection(socketDescriptor);
+        return;
+    }
     auto& thread = threads_.emplace_back(
-        std::make_unique<ConnectionThread>(socketDescriptor, sessionFactory_, tls_, frameLimit_));
+        std::make_unique<ConnectionThread>(socketDescriptor, sessionFactory_, tls_, limits_));
     // Queued to this thread: a thread object is never deleted by the thread it stands for.
     connect(thread.get(), &QThread::finished, this, [this, finished = thread.get()] {
         threads_.remove_if([finished](const auto& candidate) { return candidate.get() == finished; });

@@ -223,6 +223,9 @@ Variant Session::GenerarRMT(MethodArguments& args)
     const SchemaTable* table = engine_.schema().table(tableName);
     if (!table || table->isServerOwn() || !table->column(columnName))
         args.fail(QStringLiteral("la columna %1.%2 no existe").arg(tableName, columnName));
+    // A number is handed out to write a row with it.
+    if (!user_->rights.allowsAnyWrite())
+        throw EOleError(QStringLiteral("El usuario %1 no tiene permiso para numerar registros de %2").arg(user_->user, tableName));
     const qint64 number = engine_.nextSequence(table->name(), columnName);
     const auto taken = engine_.select(
         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :P_NUMERO").arg(table->name(), table->column(columnName)->name),

@@ -6,6 +6,8 @@
 #include "server/engine/Engine.h"
 #include "server/session/Credentials.h"
 #include "server/session/MethodArguments.h"
+#include "server/session/SignOnThrottle.h"
+#include "server/engine/ClientPeer.h"
 #include "server/engine/SessionContext.h"
 #include <QUuid>
 
@@ -81,8 +83,17 @@ std::optional<SignedOnUser> SignOn::login(MethodArguments& args)
     const QString user = Credentials::normalizedUser(value(1));
     const QString program = value(5).trimmed();
     const int requestedCompany = args.integer(MethodArguments::element(values, 4));
-    if (!Credentials(engine_).verify(user, value(2)))
+    const QHash<QString, QString> setting = settings();
+    // The address the connection comes from, never the one the client says it has.
+    const QString address = ClientPeer::current().address();
+    SignOnThrottle throttle(engine_, setting);
+    if (const std::chrono::milliseconds wait = throttle.waitFor(user, address); wait.count() > 0)
+        return refuse(args, SignOnThrottle::waitMessage(wait));
+    if (!Credentials(engine_).verify(user, value(2))) {
+        throttle.recordFailure(user, address);
         return refuse(args, refusedMessage);
+    }
+    throttle.recordSuccess(user, address);
 
     const std::vector<Company> companies = companiesOf(user);
     SignedOnUser signedOn;
@@ -99,7 +110,6 @@ std::optional<SignedOnUser> SignOn::login(MethodArguments& args)
         return refuse(args, QStringLiteral("El usuario %1 no tiene acceso al programa %2").arg(user, program));
     signedOn.rights = *rights;
 
-    const QHash<QString, QString> setting = settings();
     signedOn.shortDateFormat = setting.value(QStringLiteral("FORMATO_FECHA"));
     if (signedOn.shortDateFormat.isEmpty())
         signedOn.shortDateFormat = kDefaultShortDateFormat;

@@ -56,6 +56,7 @@ TEST_F(HostOptionsTest, TheSignOnKeyComesFromTheFileElseFromTheEnvironment)
         ScopedEnvironment key("VX_SIGNON_KEY", c.environment);
         const QString file = writeSettings("[Carga]\nParametro5=ADMIN\n" + c.fileLine);
         EXPECT_EQ(parse({QStringLiteral("--settings"), file}).loadParameters().at(5), c.expected) << c.fileLine.constData();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("VX_SIGNON_KEY")) << "the key stays in the environment";
     }
 }
 

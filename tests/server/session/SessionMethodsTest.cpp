@@ -182,11 +182,15 @@ TEST_P(SessionMethodsTest, GenericOffersNoRemoteFunction)
 
 TEST_P(SessionMethodsTest, GenerarRmtCountsOnAndReportsATakenNumber)
 {
-    const auto session = signedOn(QStringLiteral("VERA"));
+    const auto session = signedOn(QStringLiteral("ANA"));
     exec(QStringLiteral("INSERT INTO WF_NTARE (CAS_CONT) VALUES (40)"));
-    const auto next = [&] {
-        return call(*session, QStringLiteral("GenerarRMT"), {request({0, QStringLiteral("wf_ntare"), QStringLiteral("cas_cont")})});
+    const auto numberFor = [&](Session& user) {
+        return call(user, QStringLiteral("GenerarRMT"), {request({0, QStringLiteral("wf_ntare"), QStringLiteral("cas_cont")})});
     };
+    const auto next = [&] { return numberFor(*session); };
+    // A number is handed out only to a user who may write.
+    const auto viewer = signedOn(QStringLiteral("VERA"));
+    EXPECT_THROW(numberFor(*viewer), EOleError);
     const Variant first = next();
     EXPECT_EQ(first.type(), Variant::Type::Integer);
     EXPECT_EQ(first.toInt(), 41);

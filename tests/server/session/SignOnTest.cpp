@@ -82,6 +82,8 @@ TEST_P(SignOnTest, TakesTypeAndCompanyFromTheServerNotFromTheClient)
 
 TEST_P(SignOnTest, RefusalsLookAlikeWhateverWasWrong)
 {
+    // Four failures in a row from one address would otherwise start the waits.
+    exec(QStringLiteral("INSERT INTO SV_CONFI (NOM_PARA, VAL_PARA) VALUES ('FALLOS_SIN_ESPERA', '10')"));
     const std::vector<Variant> attempts = {loginValues(QStringLiteral("ANA"), QStringLiteral("otra clave"), 1),
                                            loginValues(QStringLiteral("NADIE"), secret, 1),
                                            loginValues(QStringLiteral("ANA"), QString(), 1),
