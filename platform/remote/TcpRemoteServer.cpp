@@ -6,6 +6,45 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+namespace {
+
+// Qt describes socket failures in English; the suite's users read them in Spanish.
+QString describe(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("el servidor rechazó la conexión");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("el servidor cerró la conexión");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("no se encontró el equipo");
+    case QAbstractSocket::SocketTimeoutError: return QStringLiteral("se agotó el tiempo de espera");
+    case QAbstractSocket::NetworkError: return QStringLiteral("falló la red");
+    case QAbstractSocket::SocketAccessError: return QStringLiteral("el sistema no permite la conexión");
+    case QAbstractSocket::SocketResourceError: return QStringLiteral("el equipo no tiene recursos para otra conexión");
+    case QAbstractSocket::SslHandshakeFailedError: return QStringLiteral("no se pudo establecer la conexión cifrada (TLS)");
+    default: return QStringLiteral("error de comunicación %1").arg(int(error));
+    }
+}
+
+QString describe(const QSslError& error)
+{
+    switch (error.error()) {
+    case QSslError::HostNameMismatch:
+        return QStringLiteral("el certificado del servidor no corresponde a su nombre");
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return QStringLiteral("el certificado del servidor no lo firmó la autoridad registrada");
+    case QSslError::CertificateExpired: return QStringLiteral("el certificado del servidor venció");
+    case QSslError::CertificateNotYetValid: return QStringLiteral("el certificado del servidor aún no es válido");
+    case QSslError::CertificateRevoked: return QStringLiteral("el certificado del servidor fue revocado");
+    default: return QStringLiteral("el certificado del servidor no es válido (%1)").arg(int(error.error()));
+    }
+}
+
+} // namespace
+
 TcpRemoteServer::TcpRemoteServer(const ServerEndpoint& endpoint)
     : endpoint_(endpoint), socket_(std::make_unique<QSslSocket>()), buffer_(endpoint.frameLimit())
 {
@@ -25,7 +64,7 @@ void TcpRemoteServer::connectPlain()
                             .arg(endpoint_.host()));
     socket_->connectToHost(endpoint_.host(), endpoint_.port());
     if (!socket_->waitForConnected(endpoint_.timeoutMs()))
-        failConnection(socket_->errorString());
+        failConnection(describe(socket_->error()));
 }
 
 void TcpRemoteServer::connectEncrypted()
@@ -41,9 +80,9 @@ void TcpRemoteServer::connectEncrypted()
     socket_->setSslConfiguration(configuration);
     socket_->connectToHostEncrypted(endpoint_.host(), endpoint_.port());
     if (!socket_->waitForEncrypted(endpoint_.timeoutMs())) {
-        QStringList reasons{socket_->errorString()};
+        QStringList reasons{describe(socket_->error())};
         for (const QSslError& error : socket_->sslHandshakeErrors())
-            reasons.append(error.errorString());
+            reasons.append(describe(error));
         reasons.removeDuplicates();
         failConnection(reasons.join(QStringLiteral("; ")));
     }
@@ -67,7 +106,7 @@ void TcpRemoteServer::send(const QByteArray& header, const QByteArray& request)
     while (socket_->bytesToWrite() > 0) {
         if (!socket_->waitForBytesWritten(endpoint_.timeoutMs()))
             throw EProtocolError(QStringLiteral("No se pudo enviar la petición al servidor %1: %2")
-                                     .arg(endpoint_.toString(), socket_->errorString()));
+                                     .arg(endpoint_.toString(), describe(socket_->error())));
     }
 }
 
