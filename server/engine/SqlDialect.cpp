@@ -201,11 +201,13 @@ private:
         if (!writeTarget_)
             return;
         const QString& command = statement_.command;
+        // INSERT OR REPLACE INTO, UPDATE OR IGNORE: the conflict clause of SQLite.
+        const int conflict = view_.at(1).is("OR") ? 2 : 0;
         int at = -1;
-        if (command == QStringLiteral("INSERT") && view_.at(1).is("INTO"))
-            at = 2;
+        if (command == QStringLiteral("INSERT") && view_.at(1 + conflict).is("INTO"))
+            at = 2 + conflict;
         else if (command == QStringLiteral("UPDATE"))
-            at = 1;
+            at = 1 + conflict;
         else if (command == QStringLiteral("DELETE"))
             at = view_.at(1).is("FROM") ? 2 : 1;
         if (at < 0 || view_.at(at).kind != Kind::Word || view_.at(at + 1).kind == Kind::Dot)

@@ -263,8 +263,12 @@ bool SqliteClientGuard::isSuiteTable(const QString& table) const
 
 int SqliteClientGuard::decideRead(const QString& table, const char* database)
 {
+    // The engine names the database of every stored table it reads; a read without one is of a
+    // common table expression or a subquery of the statement itself.
+    if (!database)
+        return SQLITE_OK;
     const QString schemaName = text(database);
-    const bool ours = schemaName.isEmpty() || schemaName == QStringLiteral("temp") || schemaName == base_;
+    const bool ours = schemaName == QStringLiteral("temp") || schemaName == base_;
     if (ours && isSuiteTable(table))
         return SQLITE_OK;
     return refuse(QStringLiteral("La tabla %1 no es accesible desde el cliente").arg(table.toUpper()));

@@ -39,7 +39,8 @@ void ClientServerTest::SetUp()
 
     ServerEndpoint endpoint = ServerEndpoint::parse(QStringLiteral("inproc:") + database_->url());
     if (transport() == Transport::Tcp) {
-        serverThread_ = std::make_unique<ServerThread>([this] { return std::make_unique<Session>(*engine_); });
+        serverThread_ = std::make_unique<ServerThread>([this] { return std::make_unique<Session>(*engine_); },
+                                                       [this](TcpServer& server) { server.setLimits(serverLimits); });
         endpoint = serverThread_->endpoint();
     }
     ClassRegistry(dir_.file(QStringLiteral("classes.ini"))).registerClass(ProgId, Clsid, endpoint);
@@ -54,18 +55,50 @@ void ClientServerTest::TearDown()
     database_.reset();
 }
 
-SDCOMConnection& ClientServerTest::signOn(const QString& user)
+std::unique_ptr<SDCOMConnection> ClientServerTest::connect()
 {
     auto connection = std::make_unique<SDCOMConnection>();
     connection->setObjectName(QStringLiteral("DCOMCnction"));
     connection->setClassRegistryFile(dir_.file(QStringLiteral("classes.ini")));
     connection->setServerName(ProgId);
     connection->open();
+    return connection;
+}
+
+SDCOMConnection& ClientServerTest::signOn(const QString& user)
+{
+    std::unique_ptr<SDCOMConnection> connection = connect();
     const QString refusal = TestSignOn::signOn(connection->appServer(), user, Secret, 1);
     if (!refusal.isEmpty())
         throw Exception(refusal);
     connections_.push_back(std::move(connection));
     return *connections_.back();
+}
+
+QString ClientServerTest::refusedSignOn(const QString& user, const QString& key)
+{
+    std::unique_ptr<SDCOMConnection> connection = connect();
+    const QString refusal = TestSignOn::signOn(connection->appServer(), user, key.isNull() ? Secret : key, 1);
+    if (refusal.isEmpty())
+        connections_.push_back(std::move(connection));
+    return refusal;
+}
+
+void ClientServerTest::addUser(const QString& user, const QString& type, const QString& flags, const QList<int>& companies)
+{
+    engine_->execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA) VALUES (:U, :U)"), {user});
+    engine_->execute(QStringLiteral("INSERT INTO SV_DEREC (COD_USUA, COD_PROG, COD_EMPR, TIP_USUA, IND_DERE) "
+                                    "VALUES (:U, 'VZELVANT', 0, :T, :D)"),
+                     {user, type, flags});
+    for (const int company : companies)
+        engine_->execute(QStringLiteral("INSERT INTO SV_USEMP (COD_USUA, COD_EMPR) VALUES (:U, :E)"), {user, company});
+    Credentials(*engine_).setPassword(user, Secret, 1);
+}
+
+void ClientServerTest::setServerSetting(const QString& name, const QString& value)
+{
+    engine_->execute(QStringLiteral("DELETE FROM SV_CONFI WHERE NOM_PARA = :N"), {name});
+    engine_->execute(QStringLiteral("INSERT INTO SV_CONFI (NOM_PARA, VAL_PARA) VALUES (:N, :V)"), {name, value});
 }
 
 std::unique_ptr<SClientDataSet> ClientServerTest::openDataSet(SDCOMConnection& connection, const QString& provider,

@@ -35,6 +35,11 @@ protected:
 
     // A new connection signed on as user in company 1: one more session on the server.
     SDCOMConnection& signOn(const QString& user = QStringLiteral("ADMIN"));
+    // A connection whose sign-on the server refused: the refusal, or empty when it signed on.
+    QString refusedSignOn(const QString& user, const QString& key);
+    // A user of the designations program with the given type letter, nine flags and companies.
+    void addUser(const QString& user, const QString& type, const QString& flags, const QList<int>& companies);
+    void setServerSetting(const QString& name, const QString& value);
     // An open dataset of the connection that applies every post at once and raises the server's
     // refusal as a database error, as the module's forms bind it.
     std::unique_ptr<SClientDataSet> openDataSet(SDCOMConnection& connection, const QString& provider,
@@ -42,7 +47,12 @@ protected:
     // The rows of statement as a session of its own reads them now.
     std::unique_ptr<SClientDataSet> readBack(const QString& statement);
 
+    // The TCP server's limits, read when the test sets up.
+    ConnectionLimits serverLimits;
+
 private:
+    std::unique_ptr<SDCOMConnection> connect();
+
     ScopedEnvironment libraryFolder_{"VORLIX_LIB_DIR", QByteArray(VX_BUILD_LIB_DIR)};
     TempDir dir_;
     std::unique_ptr<TestDatabase> database_;

@@ -2,6 +2,7 @@
 #include "platform/packet/WireProtocol.h"
 #include "platform/remote/TcpRemoteServer.h"
 #include "tests/platform/packet/FakeRemoteServer.h"
+#include "tests/server/net/RawClient.h"
 #include "tests/server/support/ServerThread.h"
 
 #include <QCborArray>
@@ -16,58 +17,6 @@
 namespace {
 
 constexpr qsizetype SmallLimit = 4096;
-
-// A client that writes whatever bytes a test wants, to see how the server takes them.
-class RawClient {
-public:
-    explicit RawClient(quint16 port)
-    {
-        socket_.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(socket_.waitForConnected(5000));
-    }
-
-    void send(const QByteArray& bytes)
-    {
-        socket_.write(bytes);
-        while (socket_.bytesToWrite() > 0 && socket_.waitForBytesWritten(5000)) {
-        }
-    }
-    void sendFrame(const QByteArray& payload) { send(FrameBuffer::header(payload.size(), 1 << 30) + payload); }
-
-    // The payload of the next frame; empty when the connection closed first.
-    QByteArray readFrame()
-    {
-        FrameBuffer buffer(1 << 30);
-        for (;;) {
-            buffer.append(socket_.readAll());
-            if (std::optional<QByteArray> frame = buffer.takeFrame())
-                return *frame;
-            if (socket_.state() != QAbstractSocket::ConnectedState || !socket_.waitForReadyRead(5000))
-                return {};
-        }
-    }
-    bool closedByServer()
-    {
-        return socket_.state() == QAbstractSocket::UnconnectedState || socket_.waitForDisconnected(5000);
-    }
-    void closeWriting() { socket_.disconnectFromHost(); }
-
-private:
-    QTcpSocket socket_;
-};
-
-// The error text of a reply; a reply without one fails the test.
-QString errorOf(const QByteArray& reply)
-{
-    std::vector<Variant> args;
-    try {
-        WireProtocol::invokeReply(1, reply, args);
-    } catch (const EOleError& error) {
-        return error.message();
-    }
-    ADD_FAILURE() << "no error in the reply";
-    return {};
-}
 
 class TcpTransportTest : public ::testing::Test {
 protected:
