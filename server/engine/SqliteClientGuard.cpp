@@ -118,6 +118,9 @@ SqliteClientGuard::SqliteClientGuard(sqlite3* handle, const ServerSchema& schema
 {
     QString quotedFile = file;
     exec(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(quotedFile.replace(u'\'', QStringLiteral("''")), base_));
+    // As on the trusted connections: WAL needs no sync at every commit.
+    exec(QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(base_));
+    // The rows OR REPLACE deletes pass the delete triggers too.
     exec(QStringLiteral("PRAGMA recursive_triggers = ON"));
     registerFunctions();
     createObjects();
