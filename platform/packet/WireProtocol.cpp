@@ -56,7 +56,8 @@ QCborMap mapOf(const QByteArray& payload)
     QCborParserError error;
     const QCborValue value = QCborValue::fromCbor(payload, &error);
     if (error.error != QCborError::NoError)
-        malformed(error.errorString());
+        // Qt's own description is English; the position is what helps.
+        malformed(QStringLiteral("CBOR ilegible en el byte %1").arg(error.offset));
     if (!value.isMap())
         malformed(QStringLiteral("no es un mapa CBOR"));
     return value.toMap();
