@@ -53,8 +53,9 @@ std::vector<Variant> orderedValues(const SqlStatement& statement, const std::vec
     return values;
 }
 
-// What remote SQL is for, said to the client plainly; what the statement may change is the engine's
-// decision.
+// What remote SQL is for: said to the client plainly from the statement's first word, and held to
+// by what the engine reports it ran (where it reports it), inside the call's transaction, which a
+// refusal rolls back.
 void requireWrite(const QString& command)
 {
     if (command != QStringLiteral("INSERT") && command != QStringLiteral("UPDATE") && command != QStringLiteral("DELETE"))
@@ -185,8 +186,10 @@ void Engine::executeSql(const SessionContext& session, const QString& statementT
     requireWrite(statement.command);
     const std::vector<Variant> values = orderedValues(statement, params);
     backend_->clientCall(ClientCall(session, ClientCall::Access::Write), [&](SqlConnection& client) {
-        client.run(dialect_.prepare(statement, values, session.shortDateFormat(),
-                                    [&client](const QString& table) { return client.baseTable(table); }));
+        const std::unique_ptr<SqlCursor> ran = client.run(dialect_.prepare(
+            statement, values, session.shortDateFormat(), [&client](const QString& table) { return client.baseTable(table); }));
+        if (!ran->command().isEmpty())
+            requireWrite(ran->command());
     });
 }
 

@@ -130,6 +130,14 @@ public:
         return valueOf(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column), PQftype(result_, column));
     }
     int rowsAffected() const override { return QByteArray(PQcmdTuples(result_)).toInt(); }
+    QString command() const override
+    {
+        // "INSERT 0 1", "UPDATE 3", "ALTER ROLE": the words before the counts.
+        QStringList words = QString::fromLatin1(PQcmdStatus(result_)).split(u' ', Qt::SkipEmptyParts);
+        while (!words.isEmpty() && words.last().front().isDigit())
+            words.removeLast();
+        return words.join(u' ');
+    }
 
 private:
     PGresult* result_;
@@ -221,6 +229,11 @@ int PgConnection::backendPid() const
     return PQbackendPID(connection_);
 }
 
+bool PgConnection::isIdle() const
+{
+    return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
+}
+
 void PgConnection::waitForResult()
 {
     while (PQisBusy(connection_)) {
@@ -263,6 +276,10 @@ PGresult* PgConnection::execute(const PreparedSql& sql)
     while (PGresult* next = PQgetResult(connection_)) {
         PQclear(last);
         last = next;
+        // A COPY's result stays until the COPY ends; the caller ends it.
+        const ExecStatusType status = PQresultStatus(next);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+            break;
     }
     return last;
 }
@@ -282,9 +299,25 @@ std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
 {
     PGresult* result = execute(sql);
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+        PQclear(result);
+        endCopy();
+        throw EOleError(QStringLiteral("COPY no está permitido desde el cliente"));
+    }
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
     return std::make_unique<PgCursor>(result);
+}
+
+void PgConnection::endCopy()
+{
+    // Nothing is sent for a COPY FROM, and whatever a COPY TO sends is dropped.
+    PQputCopyEnd(connection_, "COPY no está permitido desde el cliente");
+    char* data = nullptr;
+    while (PQgetCopyData(connection_, &data, 0) > 0)
+        PQfreemem(data);
+    while (PGresult* rest = PQgetResult(connection_))
+        PQclear(rest);
 }
 
 void PgConnection::abandon()
@@ -315,7 +348,7 @@ public:
     QMetaType columnType(int column) const override { return metaTypeOf(PQftype(described(), column)); }
     bool next() override
     {
-        PQclear(current_);
+        PQclear(std::exchange(current_, nullptr));
         current_ = pending_ ? std::exchange(pending_, nullptr) : (finished_ ? nullptr : take());
         return current_ && PQresultStatus(current_) == PGRES_SINGLE_TUPLE;
     }

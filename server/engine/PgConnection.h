@@ -28,6 +28,8 @@ public:
 
     // The backend process serving this connection.
     int backendPid() const;
+    // Connected and outside any transaction or command, ready for the next call.
+    bool isIdle() const;
 
 private:
     friend class PgRowCursor;
@@ -39,6 +41,8 @@ private:
     [[noreturn]] void fail(pg_result* result);
     // Ends a query whose rows nobody reads any more.
     void abandon();
+    // Leaves the COPY a statement started, so that the connection serves the next one.
+    void endCopy();
 
     pg_conn* connection_ = nullptr;
     bool watched_;

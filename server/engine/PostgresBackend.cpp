@@ -140,10 +140,16 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
         work(client);
     } catch (...) {
         rollBack(client);
+        // A connection left in a state no rollback ends is replaced at the next call.
+        if (!client.isIdle())
+            link.client.reset();
         throw;
     }
     if (!read) {
         client.control(QStringLiteral("COMMIT"));
+        // A write may have changed the session's settings (set_config in its values): the next
+        // call finds those the connection started with.
+        client.control(QStringLiteral("RESET ALL"));
         return;
     }
     // A read leaves nothing behind: set_config, large objects and notifications are undone with the

@@ -65,7 +65,7 @@ END $f$)SQL")
         .arg(own);
 }
 
-// Each row: the company of the old and the new row, and the audit row's user.
+// Each row: the company of the old and the new row, the size of the new one, and the audit row's user.
 QString checkFunction()
 {
     return QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION %1.vx_controlar() RETURNS trigger LANGUAGE plpgsql
@@ -92,6 +92,11 @@ BEGIN
     END IF;
   END IF;
   IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
+  -- Measured before the row is stored, when its values are not compressed yet.
+  IF pg_column_size(NEW) > TG_ARGV[1]::bigint THEN
+    RAISE EXCEPTION USING ERRCODE = 'VX001',
+      MESSAGE = format('Un registro de %s bytes supera los %s que admite el servidor', pg_column_size(NEW), TG_ARGV[1]);
+  END IF;
   IF TG_TABLE_NAME = 'gn_logbo' THEN NEW.cod_usua := alcance.usuario; END IF;
   RETURN NEW;
 END $f$)SQL")
@@ -123,8 +128,9 @@ QStringList tableRules(const SchemaTable& table, const QString& role)
                                      "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION %2.vx_controlar_sentencia()")
                           .arg(name, own)
                    << QStringLiteral("CREATE OR REPLACE TRIGGER vx_controlar BEFORE INSERT OR UPDATE OR DELETE ON %1 "
-                                     "FOR EACH ROW EXECUTE FUNCTION %2.vx_controlar('%3')")
-                          .arg(name, own, hasCompany(table) ? QStringLiteral("S") : QStringLiteral("N"));
+                                     "FOR EACH ROW EXECUTE FUNCTION %2.vx_controlar('%3', '%4')")
+                          .arg(name, own, hasCompany(table) ? QStringLiteral("S") : QStringLiteral("N"))
+                          .arg(ClientCall::ValueLimit);
     if (hasCompany(table))
         statements << QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(name)
                    << QStringLiteral("DROP POLICY IF EXISTS vx_empresas ON %1").arg(name)

@@ -20,4 +20,7 @@ public:
     virtual QVariant value(int column) const = 0;
     // Rows an INSERT, UPDATE or DELETE changed.
     virtual int rowsAffected() const = 0;
+    // What the engine says the statement was ("INSERT", "UPDATE", "SELECT", "ALTER ROLE"...); empty
+    // where the engine does not say.
+    virtual QString command() const { return {}; }
 };

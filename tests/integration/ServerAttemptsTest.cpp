@@ -155,6 +155,10 @@ TEST_P(ServerAttemptsTest, EveryAttemptIsRefusedInSpanishAndChangesNothing)
         {"second statement hidden from the dialect", "ADMIN",
          writing("UPDATE NM_ZLVNT SET NRO_CONT = $$'$$ WHERE 1 = 0; UPDATE SV_DEREC SET IND_DERE = 'SSSSSSSSS'; SELECT $$'$$"),
          serverTableRefusals},
+        {"another statement behind a nested comment", "ADMIN", writing("/* /* */ INSERT */ SET DateStyle = 'German'"),
+         {QStringLiteral("Solo se admiten sentencias INSERT, UPDATE o DELETE"), QStringLiteral("Error de sintaxis")}},
+        {"a copy behind a nested comment", "ADMIN", writing("/* /* */ INSERT */ COPY GN_LOGBO FROM STDIN"),
+         {QStringLiteral("COPY no está permitido desde el cliente"), QStringLiteral("Error de sintaxis")}},
         {"schema table", "CONSULTA", reading("SELECT sql FROM sqlite_master"),
          {QStringLiteral("SQLITE_MASTER no es accesible"), QStringLiteral("no existe o no es accesible")}},
         {"pragma function", "CONSULTA", reading("SELECT * FROM pragma_database_list"),
@@ -233,6 +237,11 @@ TEST_P(ServerAttemptsTest, EveryAttemptIsRefusedInSpanishAndChangesNothing)
          reading("SELECT replace(replace(replace(replace(replace(replace(replace('xxxxxxxxxx', 'x', 'xxxxxxxxxx'), 'x', "
                  "'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', "
                  "'xxxxxxxxxx') AS T"),
+         tooLarge},
+        {"huge text written", "ADMIN",
+         writing("INSERT INTO GN_LOGBO (TIP_OPER, COD_USUA, DES_CAMB) SELECT 'E', 'ADMIN', replace(replace(replace(replace("
+                 "replace(replace(replace('xxxxxxxxxx', 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', "
+                 "'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx')"),
          tooLarge},
         {"huge result of rows within the limit", "CONSULTA",
          reading("SELECT (SELECT replace(replace(replace(replace(replace('xxxxxxxxxx', 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), "
@@ -313,6 +322,20 @@ TEST_P(ServerAttemptsTest, AnAuditRowTakesTheSessionsUser)
     ASSERT_FALSE(rows.empty());
     for (const auto& written : rows)
         EXPECT_EQ(written[0].toString(), QStringLiteral("CONSULTA"));
+}
+
+TEST_P(ServerAttemptsTest, AWriteLeavesNoSettingOfItsSessionBehind)
+{
+    SDCOMConnection& admin = signOn(QStringLiteral("ADMIN"));
+    const QString setting = std::get<SqlEngine>(GetParam()) == SqlEngine::Postgres
+                                ? QStringLiteral("set_config('DateStyle', 'German', false)")
+                                : QStringLiteral("'sin ajuste'");
+    EXPECT_EQ(execute(admin, QStringLiteral("INSERT INTO GN_LOGBO (TIP_OPER, COD_USUA, DES_CAMB) SELECT 'E', 'ADMIN', %1")
+                                 .arg(setting)),
+              QString());
+    const DataPacket dates = admin.appServer().getRecords(
+        QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT FEC_SOLI FROM NM_ZLVNT WHERE COD_EMPR = 1 AND RMT_REGI = 1"), {});
+    EXPECT_EQ(dates.value(0, 0).toDateTime(), DateTime::encodeDate(2024, 2, 1));
 }
 
 TEST_P(ServerAttemptsTest, FailedSignOnsMakeTheNextOnesWait)
