@@ -44,4 +44,11 @@ public:
     // read leaves nothing behind, a write is committed when work returns and rolled back when it
     // raises.
     virtual void clientCall(const ClientCall& call, const std::function<void(SqlConnection&)>& work) = 0;
+
+protected:
+    // Runs work between begin and COMMIT on connection, rolled back when work or the commit raises.
+    // depth tells that the connection's transaction is open, so that a nested call joins it.
+    static void inTransaction(SqlConnection& connection, int& depth, const QString& begin, const std::function<void()>& work);
+    // A failed rollback leaves nothing to undo: the connection is already outside the transaction.
+    static void rollBack(SqlConnection& connection);
 };

@@ -11,14 +11,6 @@ namespace {
 
 const QString own = QString::fromLatin1(PostgresClientRules::OwnSchema);
 
-void rollBack(SqlConnection& connection)
-{
-    try {
-        connection.control(QStringLiteral("ROLLBACK"));
-    } catch (const Exception&) {
-    }
-}
-
 } // namespace
 
 struct PostgresBackend::Link : ThreadLink {
@@ -78,26 +70,7 @@ SqlConnection& PostgresBackend::server()
 void PostgresBackend::serverTransaction(const std::function<void()>& work)
 {
     Link& link = links_.current();
-    if (link.serverDepth > 0) {
-        work();
-        return;
-    }
-    link.server.control(QStringLiteral("BEGIN"));
-    link.serverDepth = 1;
-    try {
-        work();
-    } catch (...) {
-        link.serverDepth = 0;
-        rollBack(link.server);
-        throw;
-    }
-    link.serverDepth = 0;
-    try {
-        link.server.control(QStringLiteral("COMMIT"));
-    } catch (...) {
-        rollBack(link.server);
-        throw;
-    }
+    inTransaction(link.server, link.serverDepth, QStringLiteral("BEGIN"), work);
 }
 
 void PostgresBackend::openClient(Link& link)

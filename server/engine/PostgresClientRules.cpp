@@ -36,51 +36,47 @@ QString companiesFunction()
         .arg(own);
 }
 
-// The server's own connection logs in as the owner of the functions, so its writes pass untouched.
+// A trigger function that reads the scope of the call on the client connection. The server's own
+// connection logs in as the owner of the functions, so its writes pass untouched (trusted).
+QString scopedTriggerFunction(const char* name, const char* declarations, const char* trusted, const char* body)
+{
+    return QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION %1.%2() RETURNS trigger LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  alcance %1.vx_alcance%ROWTYPE;%3
+BEGIN
+  IF session_user = current_user THEN
+    %4
+  END IF;
+  SELECT * INTO alcance FROM %1.vx_alcance WHERE pid = pg_backend_pid();
+  IF NOT FOUND THEN
+    RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = 'Ninguna sesión del servidor autoriza este cambio';
+  END IF;
+%5
+END $f$)SQL")
+        .arg(own, QLatin1String(name), QString::fromUtf8(declarations), QString::fromUtf8(trusted), QString::fromUtf8(body));
+}
+
 // A statement is checked once before it touches any row, so that a change the user may not make is
 // refused even when it would change nothing, and an upsert is checked as the insert and the update
 // it may be.
 QString statementCheckFunction()
 {
-    return QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION %1.vx_controlar_sentencia() RETURNS trigger LANGUAGE plpgsql
-SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
-DECLARE
-  alcance %1.vx_alcance%ROWTYPE;
+    return scopedTriggerFunction("vx_controlar_sentencia", R"SQL(
   operacion text := CASE TG_OP WHEN 'INSERT' THEN 'I' WHEN 'UPDATE' THEN 'M' ELSE 'D' END;
-  motivo text;
-BEGIN
-  IF session_user = current_user THEN
-    RETURN NULL;
-  END IF;
-  SELECT * INTO alcance FROM %1.vx_alcance WHERE pid = pg_backend_pid();
-  IF NOT FOUND THEN
-    RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = 'Ninguna sesión del servidor autoriza este cambio';
-  END IF;
+  motivo text;)SQL",
+                                 "RETURN NULL;", R"SQL(
   motivo := COALESCE(alcance.rechazos ->> '*', alcance.rechazos ->> (upper(TG_TABLE_NAME) || ':' || operacion));
   IF motivo IS NOT NULL THEN
     RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = motivo;
   END IF;
-  RETURN NULL;
-END $f$)SQL")
-        .arg(own);
+  RETURN NULL;)SQL");
 }
 
 // Each row: the company of the old and the new row, the size of the new one, and the audit row's user.
 QString checkFunction()
 {
-    return QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION %1.vx_controlar() RETURNS trigger LANGUAGE plpgsql
-SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
-DECLARE
-  alcance %1.vx_alcance%ROWTYPE;
-BEGIN
-  IF session_user = current_user THEN
-    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
-    RETURN NEW;
-  END IF;
-  SELECT * INTO alcance FROM %1.vx_alcance WHERE pid = pg_backend_pid();
-  IF NOT FOUND THEN
-    RAISE EXCEPTION USING ERRCODE = 'VX001', MESSAGE = 'Ninguna sesión del servidor autoriza este cambio';
-  END IF;
+    return scopedTriggerFunction("vx_controlar", "", "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW;", R"SQL(
   IF TG_ARGV[0] = 'S' THEN
     IF TG_OP <> 'INSERT' AND NOT (OLD.cod_empr = ANY (alcance.empresas)) THEN
       RAISE EXCEPTION USING ERRCODE = 'VX001',
@@ -98,9 +94,7 @@ BEGIN
       MESSAGE = format('Un registro de %s bytes supera los %s que admite el servidor', pg_column_size(NEW), TG_ARGV[1]);
   END IF;
   IF TG_TABLE_NAME = 'gn_logbo' THEN NEW.cod_usua := alcance.usuario; END IF;
-  RETURN NEW;
-END $f$)SQL")
-        .arg(own);
+  RETURN NEW;)SQL");
 }
 
 // Called by the frame PgConnection::query puts around a client's query; harmless when a client calls

@@ -88,15 +88,6 @@ private:
     QString name_;
 };
 
-// A failed rollback leaves nothing to undo: the connection is already outside the transaction.
-void rollBack(SqlConnection& connection)
-{
-    try {
-        connection.control(QStringLiteral("ROLLBACK"));
-    } catch (const Exception&) {
-    }
-}
-
 } // namespace
 
 struct SqliteBackend::Link : ThreadLink {
@@ -169,28 +160,9 @@ SqlConnection& SqliteBackend::server()
 void SqliteBackend::serverTransaction(const std::function<void()>& work)
 {
     Link& link = links_.current();
-    if (link.serverDepth > 0) {
-        work();
-        return;
-    }
     // IMMEDIATE takes SQLite's write lock at once: two writers that both read first would otherwise
     // deadlock on the upgrade.
-    link.server.control(QStringLiteral("BEGIN IMMEDIATE"));
-    link.serverDepth = 1;
-    try {
-        work();
-    } catch (...) {
-        link.serverDepth = 0;
-        rollBack(link.server);
-        throw;
-    }
-    link.serverDepth = 0;
-    try {
-        link.server.control(QStringLiteral("COMMIT"));
-    } catch (...) {
-        rollBack(link.server);
-        throw;
-    }
+    inTransaction(link.server, link.serverDepth, QStringLiteral("BEGIN IMMEDIATE"), work);
 }
 
 void SqliteBackend::clientCall(const ClientCall& call, const std::function<void(SqlConnection&)>& work)
@@ -214,12 +186,6 @@ void SqliteBackend::clientCall(const ClientCall& call, const std::function<void(
         work(client);
         return;
     }
-    client.control(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        work(client);
-        client.control(QStringLiteral("COMMIT"));
-    } catch (...) {
-        rollBack(client);
-        throw;
-    }
+    int depth = 0;
+    inTransaction(client, depth, QStringLiteral("BEGIN IMMEDIATE"), [&] { work(client); });
 }

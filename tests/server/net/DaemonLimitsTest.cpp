@@ -86,6 +86,20 @@ protected:
                   2);
     }
 
+    // Whether a new connection signs on within the time: the daemon has a place for it.
+    bool admittedWithin(int milliseconds) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            RawClient next(port_);
+            if (signOn(next))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
     // Signs a raw client on; true when the daemon answered the sign-on with success.
     static bool signOn(RawClient& client)
     {
@@ -119,14 +133,7 @@ TEST_P(DaemonLimitsTest, AConnectionPastTheCapIsToldSoAndTheOthersAreServed)
     expectServed();
     // A place that frees is taken again.
     first.reset();
-    QElapsedTimer clock;
-    clock.start();
-    bool admitted = false;
-    while (!admitted && clock.elapsed() < 5000) {
-        RawClient next(port_);
-        admitted = signOn(next);
-    }
-    EXPECT_TRUE(admitted);
+    EXPECT_TRUE(admittedWithin(5000));
     expectServed();
 }
 
@@ -183,17 +190,7 @@ TEST_P(DaemonLimitsTest, AStatementEndsWhenItsClientLeaves)
         }
         QThread::msleep(300);
     }
-    QElapsedTimer clock;
-    clock.start();
-    bool admitted = false;
-    while (!admitted && clock.elapsed() < 10000) {
-        RawClient next(port_);
-        admitted = signOn(next);
-        if (!admitted)
-            QThread::msleep(100);
-    }
-    EXPECT_TRUE(admitted) << "the statements of the clients that left still hold their threads";
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(admittedWithin(10000)) << "the statements of the clients that left still hold their threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DaemonLimitsTest, ::testing::ValuesIn(TestDatabase::testedEngines()),
