@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/UpdateKind.h"
+#include "platform/packet/UpdateKind.h"
 
 #include <QString>
 

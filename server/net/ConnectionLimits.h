@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/ServerEndpoint.h"
+#include "platform/packet/ServerEndpoint.h"
 
 #include <QtGlobal>
 

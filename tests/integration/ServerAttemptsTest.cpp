@@ -1,5 +1,5 @@
 #include "platform/core/Exceptions.h"
-#include "platform/remote/DataPacket.h"
+#include "platform/packet/DataPacket.h"
 #include "tests/integration/ClientServerFixture.h"
 
 #include <QElapsedTimer>

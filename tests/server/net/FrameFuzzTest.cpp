@@ -1,6 +1,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/remote/TcpRemoteServer.h"
-#include "platform/remote/WireProtocol.h"
+#include "platform/packet/WireProtocol.h"
 #include "server/engine/Engine.h"
 #include "server/seed/Seeder.h"
 #include "server/session/Credentials.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Exceptions.h"
-#include "platform/remote/FrameBuffer.h"
-#include "platform/remote/WireProtocol.h"
+#include "platform/packet/FrameBuffer.h"
+#include "platform/packet/WireProtocol.h"
 
 #include <QTcpSocket>
 #include <gtest/gtest.h>
