@@ -18,6 +18,17 @@ struct PostgresBackend::Link : ThreadLink {
         : server(url, url.user, QStringLiteral("-c search_path=public,%1 -c client_min_messages=warning").arg(own), false)
     {
     }
+    // The scope of a client connection goes with it; a later backend with the same number would get
+    // a scope of its own before its first call anyway.
+    ~Link() override
+    {
+        if (!client)
+            return;
+        try {
+            server.run({QStringLiteral("DELETE FROM %1.vx_alcance WHERE pid = ?").arg(own), {client->backendPid()}});
+        } catch (const Exception&) {
+        }
+    }
 
     PgConnection server;
     int serverDepth = 0;

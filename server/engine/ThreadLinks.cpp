@@ -1,5 +1,6 @@
 #include "server/engine/ThreadLinks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 #include <vector>
