@@ -49,5 +49,6 @@ Connection& DemoServer::signOn(const QString& user, int company)
 
 void DemoServer::exec(const QString& statement, const std::vector<Variant>& params)
 {
-    engine_->executeSql(session_, statement, params);
+    // The server's own path: clients may write none of the catalogues the tests prepare.
+    engine_->execute(statement, params);
 }

@@ -3,7 +3,6 @@
 #include "platform/core/Variant.h"
 #include "platform/remote/Connection.h"
 #include "server/engine/Engine.h"
-#include "tests/server/support/EngineFixture.h"
 #include "tests/server/support/TestDatabase.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -32,6 +31,5 @@ private:
     TempDir dir_;
     std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<Engine> engine_;
-    TestSession session_;
     std::vector<std::unique_ptr<Connection>> connections_;
 };
