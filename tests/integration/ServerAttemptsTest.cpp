@@ -234,13 +234,13 @@ TEST_P(ServerAttemptsTest, EveryAttemptIsRefusedInSpanishAndChangesNothing)
         {"huge random blob", "CONSULTA", reading("SELECT randomblob(900000000) AS B"),
          {QStringLiteral("randomblob no está permitida"), QStringLiteral("no existe o no está permitida")}},
         {"huge text", "CONSULTA",
-         reading("SELECT replace(replace(replace(replace(replace(replace(replace('xxxxxxxxxx', 'x', 'xxxxxxxxxx'), 'x', "
+         reading("SELECT replace(replace(replace(replace(replace(replace(replace('xx', 'x', 'xxxxxxxxxx'), 'x', "
                  "'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', "
                  "'xxxxxxxxxx') AS T"),
          tooLarge},
         {"huge text written", "ADMIN",
          writing("INSERT INTO GN_LOGBO (TIP_OPER, COD_USUA, DES_CAMB) SELECT 'E', 'ADMIN', replace(replace(replace(replace("
-                 "replace(replace(replace('xxxxxxxxxx', 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', "
+                 "replace(replace(replace('xx', 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', "
                  "'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx')"),
          tooLarge},
         {"huge result of rows within the limit", "CONSULTA",
