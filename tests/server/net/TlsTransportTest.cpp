@@ -1,7 +1,7 @@
 #include "platform/remote/TcpRemoteServer.h"
 #include "tests/platform/packet/FakeRemoteServer.h"
 #include "tests/server/support/ServerThread.h"
-#include "tests/server/net/TestCertificates.h"
+#include "tests/peers/TestCertificates.h"
 
 #include <QSslSocket>
 #include <gtest/gtest.h>

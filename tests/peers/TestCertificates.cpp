@@ -1,4 +1,4 @@
-#include "tests/server/net/TestCertificates.h"
+#include "tests/peers/TestCertificates.h"
 
 #include <QProcess>
 #include <QStandardPaths>
