@@ -4,8 +4,6 @@
 #include "module/IFrmZelvant.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/ReconcileError.h"
-#include "platform/db/ReconcileErrorHandler.h"
-#include "platform/db/ScopeExit.h"
 
 namespace {
 
@@ -99,34 +97,7 @@ void TDtmZelvant::QryZelvantAfterDelete()
 
 void TDtmZelvant::AplicarZelvant()
 {
-    const ClientDataSet::ReconcileErrorEvent ligado = QryZelvant->onReconcileError();
-    const ScopeExit restaurar([this, &ligado] { QryZelvant->setOnReconcileError(ligado); });
-    for (int intento = 0; QryZelvant->changeCount() > 0; ++intento) {
-        bool renumerado = false;
-        bool dialogo = false;
-        QString mensaje;
-        QryZelvant->setOnReconcileError([&](ClientDataSet& dataSet, ReconcileError& e, UpdateKind kind,
-                                            ReconcileAction& action) {
-            if (kind == UpdateKind::Insert && intento < MaxRenumeraciones && RenumerarInsercion(e)) {
-                action = ReconcileAction::Correct;
-                renumerado = true;
-                return;
-            }
-            mensaje = e.message();
-            if (ligado)
-                ligado(dataSet, e, kind, action);
-            else
-                action = ReconcileErrorHandler::handle(dataSet, e, kind);
-            dialogo = true;
-        });
-        if (QryZelvant->applyUpdates(0) == 0 && QryZelvant->changeCount() == 0)
-            return;
-        if (renumerado)
-            continue;
-        if (dialogo)
-            abortSilently();
-        throw EDatabaseError(mensaje.isEmpty() ? QStringLiteral("El servidor no aplicó los cambios") : mensaje);
-    }
+    QryZelvant->applyRenumbering([this](ReconcileError& Error) { return RenumerarInsercion(Error); }, MaxRenumeraciones);
 }
 
 // A refused insert whose number another session has stored in the meantime gets the next free one.

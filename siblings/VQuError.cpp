@@ -2,14 +2,11 @@
 // error object, closed with "Aceptar". It goes through the platform's dialogs, so whoever answers
 // the module's dialogs (the screen, or a test's script) sees it too.
 #include "framework/data/TVSiblingExport.h"
+#include "platform/core/ExceptionClassName.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDebug>
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 namespace {
 
@@ -28,21 +25,12 @@ QString descripcionTipo(const QString& tipo)
     return QStringLiteral("tipo desconocido");
 }
 
-QString claseDe(const Exception& error)
-{
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
-    return QString::fromLatin1(status == 0 ? demangled.get() : mangled);
-}
-
 QString textoError(const QString& tipo, const Exception* error, const QString& texto)
 {
     const QString mensaje = error ? error->message() : texto;
     QString detalle = QStringLiteral("Tipo de error: %1 (%2)").arg(tipo, descripcionTipo(tipo));
     if (error)
-        detalle += QStringLiteral("\rClase: ") + claseDe(*error);
+        detalle += QStringLiteral("\rClase: ") + exceptionClassName(*error);
     return mensaje.isEmpty() ? detalle : mensaje + QStringLiteral("\r\r") + detalle;
 }
 

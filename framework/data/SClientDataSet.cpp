@@ -81,11 +81,16 @@ void SClientDataSet::applyAutomatically()
 
 // The bound handler still decides every refused row; the wrapper only notes the server's first
 // text and, with no handler bound, asks the standard dialog as the platform would.
-int SClientDataSet::applyWatched()
+int SClientDataSet::applyWatched(const Renumbering& renumber)
 {
     const ReconcileErrorEvent bound = onReconcileError();
-    setOnReconcileError([this, &bound](ClientDataSet& dataSet, ReconcileError& e, UpdateKind kind,
-                                       ReconcileAction& action) {
+    setOnReconcileError([this, &bound, &renumber](ClientDataSet& dataSet, ReconcileError& e, UpdateKind kind,
+                                                  ReconcileAction& action) {
+        if (kind == UpdateKind::Insert && renumber && renumber(e)) {
+            action = ReconcileAction::Correct;
+            refusal_.renumbered = true;
+            return;
+        }
         if (refusal_.message.isEmpty())
             refusal_.message = e.message();
         if (bound) {
@@ -97,6 +102,18 @@ int SClientDataSet::applyWatched()
     });
     const ScopeExit restore([this, &bound] { setOnReconcileError(bound); });
     return applyUpdates(-1);
+}
+
+void SClientDataSet::applyRenumbering(const Renumbering& renumber, int maxRenumberings)
+{
+    for (int renumberings = 0; changeCount() > 0; ++renumberings) {
+        refusal_ = {};
+        const int errors = applyWatched(renumberings < maxRenumberings ? renumber : Renumbering());
+        if (errors == 0 && changeCount() == 0)
+            return;
+        if (!refusal_.renumbered)
+            stopCaller();
+    }
 }
 
 // The edit the reconcile dialog asked for starts only now that the apply has returned, so the

@@ -4,6 +4,7 @@
 #include "platform/db/ClientDataSet.h"
 
 #include <QString>
+#include <functional>
 
 // The suite's client dataset: every posted or deleted record goes to the server at once, the
 // statement can be written as a list of lines (SQL) or as CommandText and both stay equal, and a
@@ -46,6 +47,14 @@ public:
     // The record is stored, then applied, and only then does AfterPost run.
     void post() override;
 
+    // Gives a refused insert a new key (with setNewValue) and answers true, when the key it had
+    // was taken by another session in the meantime.
+    using Renumbering = std::function<bool(ReconcileError& error)>;
+    // Applies the pending changes as the automatic apply does, but an insert refused because its
+    // number was taken is renumbered and applied again, at most maxRenumberings times; any other
+    // refusal stops the caller as the automatic apply does.
+    void applyRenumbering(const Renumbering& renumber, int maxRenumberings);
+
     // Reconcile handlers a form may bind to OnReconcileError.
     // Raises the server's text as a database error; the action is left as it was.
     void VorlixReconcileError(ClientDataSet& dataSet, ReconcileError& e, UpdateKind kind, ReconcileAction& action);
@@ -62,10 +71,11 @@ private:
         QString message;
         bool dialogShown = false;
         bool reedit = false;
+        bool renumbered = false;
     };
 
     void applyAutomatically();
-    int applyWatched();
+    int applyWatched(const Renumbering& renumber = {});
     [[noreturn]] void stopCaller();
 
     StringList sql_;

@@ -55,6 +55,9 @@ QString checkedDocument(const QString& target)
         refuse(target, QStringLiteral("el documento no existe"));
     if (!Launcher::documentExtensions().contains(resolved.suffix().toLower()))
         refuse(target, QStringLiteral("no se abren documentos de este tipo"));
+    // The desktop may run a document it is allowed to execute, whatever its name says.
+    if (resolved.isExecutable())
+        refuse(target, QStringLiteral("el archivo es ejecutable"));
     return resolved.filePath();
 }
 

@@ -15,8 +15,9 @@ public:
     // Starts the program detached from this process; false when it cannot be started.
     static bool startProgram(const QString& program, const QStringList& arguments);
 
-    // Opens an http, https or mailto link, or an existing local document whose extension is one of
-    // documentExtensions(). Raises ESecurityError for anything else; returns what the opener returns.
+    // Opens an http, https or mailto link, or an existing regular, non-executable local document
+    // whose extension is one of documentExtensions(). Raises ESecurityError for anything else;
+    // returns what the opener returns.
     static bool shellOpen(const QString& target);
     static const QStringList& documentExtensions();
 

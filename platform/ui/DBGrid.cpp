@@ -141,6 +141,25 @@ void DBGrid::setColumnColor(int column, TColor color)
     }
 }
 
+void DBGrid::setEllipsisField(const QString& fieldName, bool ellipsis)
+{
+    if (ellipsis)
+        ellipsisFields_.insert(fieldName.toUpper());
+    else
+        ellipsisFields_.remove(fieldName.toUpper());
+}
+
+bool DBGrid::hasEllipsis(int column) const
+{
+    return ellipsisFields_.contains(fieldKey(column));
+}
+
+void DBGrid::editButtonClick()
+{
+    if (onEditButtonClick_)
+        onEditButtonClick_(*this);
+}
+
 QFont DBGrid::titleFont(int column) const
 {
     const QVariant font = model_->headerData(column, Qt::Horizontal, Qt::FontRole);

@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -52,6 +53,7 @@ public:
     using KeyEvent = std::function<void(DBGrid& sender, int& key, Qt::KeyboardModifiers shift)>;
     using MouseMoveEvent = std::function<void(DBGrid& sender, Qt::KeyboardModifiers shift, QPoint position)>;
     using DrawColumnCellEvent = std::function<void(DBGrid& sender, DrawCell& cell)>;
+    using GridEvent = std::function<void(DBGrid& sender)>;
 
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;
@@ -77,6 +79,12 @@ public:
     // A column's colour and title belong to its field, so they survive a reopening.
     TColor columnColor(int column) const;
     void setColumnColor(int column, TColor color);
+    // The editor of the field's column carries an ellipsis button, whose click runs
+    // OnEditButtonClick; kept by field name, so it holds before the dataset opens.
+    void setEllipsisField(const QString& fieldName, bool ellipsis);
+    bool hasEllipsis(int column) const;
+    // What a click on the ellipsis button does.
+    void editButtonClick();
     QFont titleFont(int column) const;
     void setTitleFont(int column, const QFont& font);
     TColor titleColor(int column) const;
@@ -97,6 +105,8 @@ public:
     void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
     const MouseMoveEvent& onMouseMove() const { return onMouseMove_; }
     void setOnMouseMove(MouseMoveEvent handler) { onMouseMove_ = std::move(handler); }
+    const GridEvent& onEditButtonClick() const { return onEditButtonClick_; }
+    void setOnEditButtonClick(GridEvent handler) { onEditButtonClick_ = std::move(handler); }
     const DrawColumnCellEvent& onDrawColumnCell() const { return onDrawColumnCell_; }
     void setOnDrawColumnCell(DrawColumnCellEvent handler) { onDrawColumnCell_ = std::move(handler); }
 
@@ -146,6 +156,8 @@ private:
     bool following_ = false;
     QStringList fittedColumns_;
     QHash<QString, TColor> columnColors_;
+    QSet<QString> ellipsisFields_;
+    GridEvent onEditButtonClick_;
     KeyEvent onKeyDown_;
     MouseMoveEvent onMouseMove_;
     DrawColumnCellEvent onDrawColumnCell_;

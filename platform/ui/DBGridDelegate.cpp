@@ -1,6 +1,27 @@
 #include "platform/ui/DBGridDelegate.h"
 
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/EventGuard.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+QIcon ellipsisIcon()
+{
+    QPixmap dots(16, 16);
+    dots.fill(Qt::transparent);
+    QPainter painter(&dots);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int x : {3, 7, 11})
+        painter.drawRect(x, 11, 2, 2);
+    return QIcon(dots);
+}
+
+} // namespace
 
 DBGridDelegate::DBGridDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
@@ -12,5 +33,10 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor_.data()); line && grid_.hasEllipsis(index.column())) {
+        QAction* ellipsis = line->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+        ellipsis->setToolTip(QStringLiteral("..."));
+        connectGuarded(ellipsis, &QAction::triggered, &grid_, [this] { grid_.editButtonClick(); });
+    }
     return editor_;
 }

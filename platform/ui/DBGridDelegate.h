@@ -6,7 +6,8 @@
 class DBGrid;
 
 // Hands the painting of every cell to its grid, which draws it the way the grid and its
-// descendants choose. Editors stay Qt's own; the one open is known, so that a post can take its text.
+// descendants choose. Editors stay Qt's own (a column with an ellipsis gets its button); the one open
+// is known, so that a post can take its text.
 class DBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 

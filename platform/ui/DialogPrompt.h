@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery };
+enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile };
 enum class DialogIcon { none, warning, error, information, question };
 
 struct DialogButton {
@@ -25,11 +25,13 @@ struct DialogPrompt {
     ModalResult defaultResult = mrNone;
     // What closing the window or pressing Esc answers; mrNone when the prompt cannot be escaped.
     ModalResult escapeResult = mrNone;
-    // The initial value of an input query.
+    // The initial value of an input query; the file an open dialog starts at.
     QString value;
 
     QStringList captions() const;
     bool offers(ModalResult result) const;
+    // An input query or an open dialog: its answer carries a value.
+    bool takesValue() const { return kind == DialogKind::inputQuery || kind == DialogKind::openFile; }
 };
 
 struct DialogAnswer {

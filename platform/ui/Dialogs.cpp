@@ -183,6 +183,22 @@ QString Dialogs::inputBox(const QString& caption, const QString& prompt, const Q
     return inputQuery(caption, prompt, value) ? value : defaultValue;
 }
 
+bool Dialogs::openFile(const QString& title, QString& fileName)
+{
+    DialogPrompt dialog;
+    dialog.kind = DialogKind::openFile;
+    dialog.caption = title;
+    dialog.value = fileName;
+    dialog.buttons = buttonsOf({mrOk, mrCancel});
+    dialog.defaultResult = mrOk;
+    dialog.escapeResult = mrCancel;
+    const DialogAnswer answer = ask(dialog);
+    if (answer.result != mrOk || answer.value.isEmpty())
+        return false;
+    fileName = answer.value;
+    return true;
+}
+
 DialogResponder* Dialogs::install(DialogResponder* responder)
 {
     return std::exchange(installed(), responder);

@@ -21,6 +21,8 @@ public:
     static bool inputQuery(const QString& caption, const QString& prompt, QString& value);
     // The default value when the user cancels.
     static QString inputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
+    // The file-open dialog, starting at fileName; false, with fileName untouched, when the user cancels.
+    static bool openFile(const QString& title, QString& fileName);
 
     // Returns the responder it replaces; nullptr stands for the screen.
     static DialogResponder* install(DialogResponder* responder);

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMap>
 #include <QMessageBox>
@@ -31,7 +32,20 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
 
 DialogAnswer ScreenResponder::respond(const DialogPrompt& prompt)
 {
-    return prompt.kind == DialogKind::inputQuery ? showInput(prompt) : showMessage(prompt);
+    switch (prompt.kind) {
+    case DialogKind::inputQuery:
+        return showInput(prompt);
+    case DialogKind::openFile:
+        return showOpenFile(prompt);
+    default:
+        return showMessage(prompt);
+    }
+}
+
+DialogAnswer ScreenResponder::showOpenFile(const DialogPrompt& prompt)
+{
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.caption, prompt.value);
+    return chosen.isEmpty() ? DialogAnswer{mrCancel, prompt.value} : DialogAnswer{mrOk, chosen};
 }
 
 DialogAnswer ScreenResponder::showMessage(const DialogPrompt& prompt)

@@ -2,8 +2,8 @@
 
 #include "platform/ui/DialogResponder.h"
 
-// Puts the prompt on the screen: a message box with the system's Spanish buttons, or a one-line
-// input dialog.
+// Puts the prompt on the screen: a message box with the system's Spanish buttons, a one-line
+// input dialog or the desktop's file-open dialog.
 class ScreenResponder : public DialogResponder {
 public:
     DialogAnswer respond(const DialogPrompt& prompt) override;
@@ -11,4 +11,5 @@ public:
 private:
     static DialogAnswer showMessage(const DialogPrompt& prompt);
     static DialogAnswer showInput(const DialogPrompt& prompt);
+    static DialogAnswer showOpenFile(const DialogPrompt& prompt);
 };

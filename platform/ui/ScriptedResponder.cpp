@@ -69,7 +69,7 @@ DialogAnswer ScriptedResponder::respond(const DialogPrompt& prompt)
 
 QString ScriptedResponder::mismatch(const Step& step, const DialogPrompt& prompt) const
 {
-    if (step.input != (prompt.kind == DialogKind::inputQuery))
+    if (step.input != prompt.takesValue())
         return step.input ? QStringLiteral("Input answer given to a message") : QStringLiteral("Message answer given to an input query");
     if (step.expectedText && *step.expectedText != prompt.text)
         return QStringLiteral("Expected the text \"%1\", got").arg(*step.expectedText);

@@ -21,6 +21,7 @@ public:
     ScriptedResponder& answer(ModalResult result);
     // Answers the next prompt, which must show exactly this text.
     ScriptedResponder& expect(const QString& text, ModalResult result);
+    // Answers an input query or an open dialog with the value (the file chosen).
     ScriptedResponder& answerInput(const QString& value);
     ScriptedResponder& cancelInput();
 

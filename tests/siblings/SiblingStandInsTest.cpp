@@ -12,7 +12,8 @@ namespace {
 
 // Every stand-in export, called by its Windows library name through the calling convention the
 // module uses; an export that answers "entries changed" writes it into r. The two that run on the
-// way to every link say nothing, so that a link is never held up by a notice.
+// way to every link say nothing, so that a link is never held up by a notice, and neither does
+// the note printer, which the notes form calls without waiting for an answer.
 struct StandInCall {
     const char* exportacion;
     bool respondeCambio;
@@ -91,8 +92,9 @@ const StandInCall kCalls[] = {
     {"actprogserv", false, false, [](TVSiblingLibraries& l, bool*) {
          exportada(l, VQu::actprogserv)(texto(), texto(), texto());
      }},
-    // The note printing library is loaded for one print and freed after it.
-    {"PImprimirNota", false, true, [](TVSiblingLibraries& l, bool*) {
+    // The note printing library is loaded for one print and freed after it; it prints nothing and
+    // says nothing.
+    {"PImprimirNota", false, false, [](TVSiblingLibraries& l, bool*) {
          const Library nota = l.CargarParaUnaLlamada(QString::fromLatin1(VQu::PImprimirNota.Libreria));
          const auto imprimir = TVSiblingLibraries::Resolver(nota, VQu::PImprimirNota);
          if (!imprimir)

@@ -25,6 +25,8 @@ protected:
         temp.write(QStringLiteral("script.sh"), "#!/bin/sh\n");
         temp.write(QStringLiteral("noextension"), "x");
         QDir().mkpath(temp.file(QStringLiteral("folder.pdf")));
+        QFile(temp.write(QStringLiteral("runnable.pdf"), "#!/bin/sh\n"))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::link(temp.file(QStringLiteral("script.sh")), temp.file(QStringLiteral("trap.pdf")));
         QFile::link(temp.file(QStringLiteral("acta.pdf")), temp.file(QStringLiteral("alias.pdf")));
     }
@@ -69,6 +71,7 @@ TEST_F(LauncherTest, RefusesOtherSchemesProgramsAndMissingDocuments)
         temp.file(QStringLiteral("missing.pdf")),
         temp.file(QStringLiteral("folder.pdf")),
         temp.file(QStringLiteral("trap.pdf")),
+        temp.file(QStringLiteral("runnable.pdf")),
         QString(),
     };
     for (const QString& target : targets)

@@ -130,6 +130,21 @@ TEST_F(Dialogs_, InputQueryAndInputBox)
     EXPECT_EQ(responder.lastPrompt().captions(), (QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}));
 }
 
+// The open dialog starts at the file given and hands back the one chosen; a cancel keeps it.
+TEST_F(Dialogs_, OpenFileStartsAtTheFileAndReturnsTheChoice)
+{
+    responder.answerInput(QStringLiteral("/datos/informe.pdf")).cancelInput();
+    QString file = QStringLiteral("/datos/antes.txt");
+    EXPECT_TRUE(Dialogs::openFile(QStringLiteral("Archivo a Adicionar"), file));
+    EXPECT_EQ(file, QStringLiteral("/datos/informe.pdf"));
+    EXPECT_EQ(responder.lastPrompt().kind, DialogKind::openFile);
+    EXPECT_EQ(responder.lastPrompt().caption, QStringLiteral("Archivo a Adicionar"));
+    EXPECT_EQ(responder.lastPrompt().value, QStringLiteral("/datos/antes.txt"));
+
+    EXPECT_FALSE(Dialogs::openFile(QStringLiteral("Archivo a Adicionar"), file));
+    EXPECT_EQ(file, QStringLiteral("/datos/informe.pdf"));
+}
+
 // Departures from the script are failures, and the code under test gets the escape answer.
 TEST(ScriptedResponderTest, DeparturesAreFailures)
 {
