@@ -2,7 +2,6 @@
 
 #include "framework/data/SClientDataSet.h"
 #include "module/IFrmZelvant.h"
-#include "platform/core/Exceptions.h"
 #include "platform/db/ReconcileError.h"
 
 namespace {

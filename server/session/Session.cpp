@@ -39,7 +39,7 @@ private:
 
 } // namespace
 
-Session::Session(Engine& engine) : engine_(engine), signOn_(engine), policy_(engine), salaryNews_(engine) {}
+Session::Session(Engine& engine) : engine_(engine), signOn_(engine), policy_(engine), salaryNews_(engine), notes_(engine) {}
 
 const SignedOnUser& Session::signedOn() const
 {
@@ -117,6 +117,8 @@ Session::Method Session::methodNamed(const QString& name)
         {QStringLiteral("GENERARRMT"), &Session::GenerarRMT},
         {QStringLiteral("BUSCARPATHPROGRAMAARREGLO"), &Session::BuscarPathProgramaArreglo},
         {QStringLiteral("CREARNOVEDADES"), &Session::CrearNovedades},
+        {QStringLiteral("SIGUIENTENUMERONOTA"), &Session::SiguienteNumeroNota},
+        {QStringLiteral("BUSCARCORREOUSUARIO"), &Session::BuscarCorreoUsuario},
     };
     return methods.value(name.trimmed().toUpper(), nullptr);
 }
@@ -279,4 +281,18 @@ Variant Session::CrearNovedades(MethodArguments& args)
     }
     args.set(1, Variant::arrayOf({failure}));
     return {};
+}
+
+// A note is numbered within its form over every user's notes, which no single user may read.
+Variant Session::SiguienteNumeroNota(MethodArguments& args)
+{
+    args.requireCount(1);
+    return notes_.nextNumber(args.text(args[0]));
+}
+
+// The mailbox and its password are handed to their own user only, and to no client statement.
+Variant Session::BuscarCorreoUsuario(MethodArguments& args)
+{
+    args.requireCount(0);
+    return notes_.mailbox(signedOn().user);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/packet/RemoteServer.h"
 #include "server/engine/SessionContext.h"
+#include "server/session/NoteService.h"
 #include "server/session/SalaryNews.h"
 #include "server/session/SignOn.h"
 #include "server/session/WritePolicy.h"
@@ -49,11 +50,14 @@ private:
     Variant GenerarRMT(MethodArguments& args);
     Variant BuscarPathProgramaArreglo(MethodArguments& args);
     Variant CrearNovedades(MethodArguments& args);
+    Variant SiguienteNumeroNota(MethodArguments& args);
+    Variant BuscarCorreoUsuario(MethodArguments& args);
 
     Engine& engine_;
     SignOn signOn_;
     WritePolicy policy_;
     SalaryNews salaryNews_;
+    NoteService notes_;
     std::optional<SignedOnUser> user_;
     // The table of the delta being applied whose rows the policy has checked.
     QString checkedRowsTable_;

@@ -1,0 +1,110 @@
+#include "tests/services/NotasFixture.h"
+
+#include "framework/data/SClientDataSet.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/remote/ClassRegistry.h"
+#include "server/seed/Seeder.h"
+#include "server/session/Credentials.h"
+#include "tests/server/support/TestSignOn.h"
+
+namespace {
+
+const QString ProgId = QStringLiteral("VZelvant.VZelvantDmr");
+const QString Clsid = QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}");
+
+} // namespace
+
+const QString NotasTest::Forma = QStringLiteral("FrmZelvant");
+const QString NotasTest::Clave = QStringLiteral("clave de las notas");
+
+void NotasTest::SetUp()
+{
+    const QString base = raiz.file(QStringLiteral("notas.sqlite"));
+    engine_ = std::make_unique<Engine>(base);
+    engine_->createSchema();
+    Seeder(*engine_).seed();
+    Credentials credenciales(*engine_);
+    for (const QString& usuario : Seeder::demoUsers())
+        credenciales.setPassword(usuario, Clave, 1);
+    ClassRegistry().registerClass(ProgId, ClassId::fromString(Clsid), ServerEndpoint::parse(QStringLiteral("inproc:") + base));
+}
+
+void NotasTest::TearDown()
+{
+    conexiones_.clear();
+    engine_.reset();
+    FormatSettings::instance().reset();
+}
+
+SDCOMConnection& NotasTest::conexion(const QString& usuario)
+{
+    auto nueva = std::make_unique<SDCOMConnection>();
+    nueva->setObjectName(QStringLiteral("DCOMCnction"));
+    nueva->setServerName(ProgId);
+    nueva->open();
+    const QString rechazo = TestSignOn::signOn(nueva->appServer(), usuario, Clave, 1);
+    if (!rechazo.isEmpty())
+        throw Exception(rechazo);
+    conexiones_.push_back(std::move(nueva));
+    return *conexiones_.back();
+}
+
+std::unique_ptr<TFrmNotas> NotasTest::nuevaForma()
+{
+    auto forma = std::make_unique<TFrmNotas>();
+    Component::setOwner(forma.get(), &application);
+    forma->afterConstruction();
+    return forma;
+}
+
+void NotasTest::nota(const NotaPrueba& nota)
+{
+    exec(QStringLiteral("INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, CAM_NOTA, CON_CAMP, ALE_NOTA, TIP_ALER, TEM_NOTA, "
+                        "USU_NOTA, USU_ALTE, MOS_NOTA, CUM_ALER, COR_ALER) "
+                        "VALUES (:F, :N, :C, :V, 'N', :T, :TEMA, :U, :A, 'S', 'N', 'N')"),
+         {nota.Forma, nota.Numero, nota.Campo.isEmpty() ? Variant::null() : Variant(nota.Campo),
+          nota.Valor.isEmpty() ? Variant::null() : Variant(nota.Valor), nota.Tipo, QStringLiteral("Tema"), nota.Autor,
+          nota.Alterno.isEmpty() ? Variant(nota.Autor) : Variant(nota.Alterno)});
+}
+
+void NotasTest::archivo(int numero, const QString& ruta, const QString& descripcion, const QString& forma)
+{
+    exec(QStringLiteral("INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE, DES_FILE) VALUES (:F, :N, :R, :D)"),
+         {forma, numero, ruta, descripcion});
+}
+
+void NotasTest::exec(const QString& sentencia, const std::vector<Variant>& valores)
+{
+    engine_->execute(sentencia, valores);
+}
+
+std::vector<std::vector<Variant>> NotasTest::filas(const QString& sentencia, const std::vector<Variant>& valores)
+{
+    return engine_->select(sentencia, valores);
+}
+
+int NotasTest::contar(const QString& sentencia, const std::vector<Variant>& valores)
+{
+    return filas(sentencia, valores).at(0).at(0).toInt();
+}
+
+QList<int> NotasTest::numeros(const TFrmNotas& forma)
+{
+    QList<int> resultado;
+    SClientDataSet& notas = *forma.QryGnNotas;
+    for (notas.first(); !notas.eof(); notas.next())
+        resultado << notas.fieldByName(QStringLiteral("RMT_NOTA")).asInteger();
+    return resultado;
+}
+
+void NotasTest::generarNotas(TFrmNotas& forma, const QString& usuario, const QString& campo, const QString& valor,
+                             const std::function<void(TFrmNotas&)>& accion)
+{
+    runner.on(QStringLiteral("FrmNotas"), [&accion](Form& abierta) {
+        accion(static_cast<TFrmNotas&>(abierta));
+        abierta.setModalResult(mrOk);
+    });
+    forma.PGenerarNotas(nullptr, &conexion(usuario), usuario, Forma, QStringLiteral("Seccionales"), campo,
+                        campo.isEmpty() ? QString() : QStringLiteral("Consecutivo"), valor);
+}
