@@ -89,6 +89,16 @@ int NotasTest::contar(const QString& sentencia, const std::vector<Variant>& valo
     return filas(sentencia, valores).at(0).at(0).toInt();
 }
 
+QString NotasTest::errorDe(const std::function<void()>& operacion)
+{
+    try {
+        operacion();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return QStringLiteral("(sin error)");
+}
+
 QList<int> NotasTest::numeros(const TFrmNotas& forma)
 {
     QList<int> resultado;

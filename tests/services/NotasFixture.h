@@ -53,6 +53,8 @@ protected:
     void exec(const QString& sentencia, const std::vector<Variant>& valores = {});
     std::vector<std::vector<Variant>> filas(const QString& sentencia, const std::vector<Variant>& valores = {});
     int contar(const QString& sentencia, const std::vector<Variant>& valores = {});
+    // The text of the error the operation raises; "(sin error)" when it raises none.
+    static QString errorDe(const std::function<void()>& operacion);
     // The numbers of the notes the form shows, in their order.
     static QList<int> numeros(const TFrmNotas& forma);
 
