@@ -1,5 +1,7 @@
 #include "server/engine/SchemaDdl.h"
 
+#include "server/engine/CascadeDeletes.h"
+
 namespace {
 
 struct NumberedColumn {
@@ -138,5 +140,6 @@ QStringList SchemaDdl::statements(const ServerSchema& schema, SqlEngine engine, 
         else
             statements << (engine == SqlEngine::Sqlite ? sqliteNumbering(numbered) : postgresNumbering(numbered));
     }
+    statements << CascadeDeletes::statements(schema, engine);
     return statements;
 }

@@ -17,6 +17,7 @@
 // - The columns the server numbers (GN_LOGBO.RMT_LOGB when left empty, AC_UBILA.RMT_UBIL when sent
 //   as 0 or empty) get the highest number of their scope + 1 from an insert trigger, so that rows
 //   written through a delta and through remote SQL are numbered alike.
+// - The rows that belong to another go with it (CascadeDeletes).
 class SchemaDdl {
 public:
     // The server's own tables go to the schema ownSchema (an attached file on SQLite, a schema on

@@ -42,6 +42,8 @@ std::vector<MethodCall> wellFormedCalls()
         {"BuscarPathProgramaArreglo",
          {request({QStringLiteral("\"VNmContr\"")}), QStringLiteral("ANA x 1C"), QStringLiteral("C"), QStringLiteral("ANA"), request({1})}},
         {"CrearNovedades", {request({1, -1, QStringLiteral("ANA"), 10.0, DateTime::encodeDate(2024, 1, 1)}), Variant()}},
+        {"SiguienteNumeroNota", {QStringLiteral("FrmZelvant")}},
+        {"BuscarCorreoUsuario", {}},
     };
 }
 
