@@ -122,8 +122,10 @@ const QString NotaUnica = ColumnasNotas
     + QStringLiteral(" \r\n FROM GN_NOTAS \r\n WHERE UPPER(RTRIM(FOR_NOTA)) = :P_FOR_NOTA  \r\n"
                      "   AND UPPER(RTRIM(USU_NOTA)) = :P_USU_NOTA \r\n   AND RMT_NOTA = :P_RMT_NOTA ");
 
+// Any note the user may read: his own, the generic ones and those that alert him.
 const QString NotaPorNumero = ColumnasNotas
-    + QStringLiteral(" \r\n FROM GN_NOTAS \r\n WHERE UPPER(RTRIM(FOR_NOTA)) = :FOR_NOTA \r\n   AND RMT_NOTA = :RMT_NOTA ");
+    + QStringLiteral(" \r\n FROM GN_NOTAS \r\n WHERE UPPER(RTRIM(FOR_NOTA)) = :FOR_NOTA \r\n   AND RMT_NOTA = :RMT_NOTA \r\n"
+                     "   AND (TIP_ALER = 'G' OR UPPER(RTRIM(USU_NOTA)) = :P_COD_USUA OR UPPER(RTRIM(USU_ALTE)) = :P_COD_USUA) ");
 
 QString conLineas(const QString& base, const QStringList& lineas)
 {
@@ -465,15 +467,17 @@ bool TFrmNotas::PExistenNotas(QObject*, SDCOMConnection* pDCServidor, const QStr
     return existen;
 }
 
-// Any note the user may read: the server answers only those, his own, the generic ones and the
-// ones that alert him, so another user's private note opens empty.
+// Another user's private note opens empty: the form asks only for the notes the user may read, and
+// the server answers no others.
 QString TFrmNotas::PVerNota(QObject*, SDCOMConnection* pDCServidor, const QString& pCodUsua, const QString& pStForNota,
                             int pInRmtNota)
 {
     AsignarServidor(pDCServidor);
     GuardarParametros(pCodUsua, pStForNota, QString(), QString(), FTituloForma);
     Consultar(*QryGnNotas, NotaPorNumero,
-              {{QStringLiteral("FOR_NOTA"), comparable(pStForNota)}, {QStringLiteral("RMT_NOTA"), pInRmtNota}});
+              {{QStringLiteral("FOR_NOTA"), comparable(pStForNota)},
+               {QStringLiteral("RMT_NOTA"), pInRmtNota},
+               {QStringLiteral("P_COD_USUA"), comparable(pCodUsua)}});
     MostrarModal(QStringLiteral("Nota"));
     return gBoModificado ? QStringLiteral("S") : QStringLiteral("N");
 }

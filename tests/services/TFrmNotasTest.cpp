@@ -289,6 +289,37 @@ TEST_F(TFrmNotasTest, TheSingleNoteIsTheUsersOwn)
     }
 }
 
+// A note opened by number is one the user may read: his own, a generic one, one that alerts him;
+// another user's private note opens empty. The answer tells whether a note was saved meanwhile.
+TEST_F(TFrmNotasTest, ANoteByNumberIsOneTheUserMayRead)
+{
+    nota(NotaPrueba(1));
+    nota(NotaPrueba(2).de(QStringLiteral("DIGITA")));
+    nota(NotaPrueba(3).de(QStringLiteral("DIGITA")).generica());
+    nota(NotaPrueba(4).de(QStringLiteral("DIGITA")).alertaA(QStringLiteral("ADMIN")));
+    for (const auto& [numero, vista] : {std::pair{1, QList<int>{1}}, {2, QList<int>{}}, {3, QList<int>{3}}, {4, QList<int>{4}}}) {
+        SCOPED_TRACE(numero);
+        QList<int> vistas;
+        runner.on(QStringLiteral("FrmNotas"), [&](Form& f) {
+            vistas = numeros(static_cast<TFrmNotas&>(f));
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Nota"));
+            f.setModalResult(mrOk);
+        });
+        EXPECT_EQ(nuevaForma()->PVerNota(nullptr, &conexion(), QStringLiteral("ADMIN"), QStringLiteral("FRMZELVANT"), numero),
+                  QStringLiteral("N"));
+        EXPECT_EQ(vistas, vista);
+    }
+    runner.on(QStringLiteral("FrmNotas"), [&](Form& f) {
+        auto& notas = static_cast<TFrmNotas&>(f);
+        notas.QryGnNotas->edit();
+        notas.QryGnNotas->fieldByName(QStringLiteral("DES_NOT1")).setAsString(QStringLiteral("Visto"));
+        notas.QryGnNotas->post();
+        f.setModalResult(mrOk);
+    });
+    EXPECT_EQ(nuevaForma()->PVerNota(nullptr, &conexion(), QStringLiteral("ADMIN"), QStringLiteral("FRMZELVANT"), 1),
+              QStringLiteral("S"));
+}
+
 // The captions and the status bar of the three methods that show the form.
 TEST_F(TFrmNotasTest, CaptionsAndStatusPanels)
 {
