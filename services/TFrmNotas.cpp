@@ -289,13 +289,15 @@ void TFrmNotas::PrepararControles()
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The tabs are drawn in the suite's pale blue, their captions a little in from the corner.
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { background: rgb(203, 219, 234); padding: 4px 6px; }"));
-    for (int ancho : {80, 170, 90}) {
+    // The panels are 80, 170 and 90 wide, but the company's panel gives way to the date and time,
+    // which a longer date format or a wider font would cut otherwise.
+    for (const auto& [minimo, parte] : {std::pair{80, 0}, {110, 0}, {90, 1}}) {
         auto* panel = new QLabel(SttsBrNotas);
         panel->setAlignment(Qt::AlignCenter);
-        panel->setFixedWidth(ancho);
+        panel->setMinimumWidth(minimo);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        SttsBrNotas->addWidget(panel);
+        SttsBrNotas->addWidget(panel, parte);
         FPaneles << panel;
     }
     Panel(1)->setText(QStringLiteral("Corvane S.A."));
@@ -312,8 +314,8 @@ void TFrmNotas::EnlazarControles()
     DBGrid2->setDataSource(DtsGnNfile);
     DBGrid2->addColumn(QStringLiteral("DES_FILE"));
     DBGrid2->addColumn(QStringLiteral("RUT_FILE"));
-    DBGrid2->setColumnWidth(0, 262);
-    DBGrid2->setColumnWidth(1, 331);
+    DBGrid2->setFieldWidth(QStringLiteral("DES_FILE"), 262);
+    DBGrid2->setFieldWidth(QStringLiteral("RUT_FILE"), 331);
     const std::pair<FieldControl*, const char*> controles[] = {
         {DBETEM_NOTA, "TEM_NOTA"}, {DBRdGrpTipo, "TIP_ALER"}, {DBEdit1, "DES_NOT1"},         {DBEdit2, "DES_NOT2"},
         {DBEdit3, "DES_NOT3"},     {DBEdit4, "DES_NOT4"},     {DBEdit5, "DES_NOT5"},         {DBLookupComboBox1, "USU_ALTE"},

@@ -141,6 +141,16 @@ void DBGrid::setColumnColor(int column, TColor color)
     }
 }
 
+void DBGrid::setFieldWidth(const QString& fieldName, int width)
+{
+    if (width > 0)
+        fieldWidths_.insert(fieldName.toUpper(), width);
+    else
+        fieldWidths_.remove(fieldName.toUpper());
+    fittedColumns_.clear();
+    fitColumns();
+}
+
 void DBGrid::setEllipsisField(const QString& fieldName, bool ellipsis)
 {
     if (ellipsis)
@@ -291,6 +301,8 @@ int DBGrid::sampledWidth(int column) const
     const Field* field = columnField(column);
     if (!field)
         return horizontalHeader()->defaultSectionSize();
+    if (const int fixed = fieldWidths_.value(fieldKey(column)); fixed > 0)
+        return fixed;
     int widest = QFontMetrics(titleFont(column)).horizontalAdvance(columnTitle(column));
     const int rows = std::min(model_->rowCount(), widthSampleRows);
     for (int row = 0; row < rows; ++row)

@@ -79,6 +79,9 @@ public:
     // A column's colour and title belong to its field, so they survive a reopening.
     TColor columnColor(int column) const;
     void setColumnColor(int column, TColor color);
+    // The width the field's column keeps, instead of one sampled from its rows; by field name, so it
+    // holds before the dataset opens. 0 samples again.
+    void setFieldWidth(const QString& fieldName, int width);
     // The editor of the field's column carries an ellipsis button, whose click runs
     // OnEditButtonClick; kept by field name, so it holds before the dataset opens.
     void setEllipsisField(const QString& fieldName, bool ellipsis);
@@ -157,6 +160,7 @@ private:
     QStringList fittedColumns_;
     QHash<QString, TColor> columnColors_;
     QSet<QString> ellipsisFields_;
+    QHash<QString, int> fieldWidths_;
     GridEvent onEditButtonClick_;
     KeyEvent onKeyDown_;
     MouseMoveEvent onMouseMove_;

@@ -24,6 +24,8 @@ void NotasTest::SetUp()
     engine_ = std::make_unique<Engine>(base);
     engine_->createSchema();
     Seeder(*engine_).seed();
+    // Every test writes the notes it is about.
+    exec(QStringLiteral("DELETE FROM GN_NOTAS"));
     Credentials credenciales(*engine_);
     for (const QString& usuario : Seeder::demoUsers())
         credenciales.setPassword(usuario, Clave, 1);

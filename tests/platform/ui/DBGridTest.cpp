@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "tests/platform/ui/GridFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -182,6 +183,32 @@ TEST_F(DBGridTest, CoordinatesNumberTheTitleRowAndTheIndicatorFromZero)
     }
     grid->setOptions(DBGrid::Option::Editing);
     EXPECT_EQ(grid->mouseCoord(grid->viewport()->mapTo(grid, cellCenter(*grid, 1, 1))).x, 1);
+}
+
+// A field's own width holds over the sampled one, also across a reopening; the editor of a field
+// with an ellipsis carries the button, whose click reaches the host.
+TEST_F(DBGridTest, FieldWidthsAndTheEllipsisButtonFollowTheField)
+{
+    DBGrid* grid = show(2);
+    grid->setFieldWidth(QStringLiteral("NOM_EMPL"), 213);
+    grid->setEllipsisField(QStringLiteral("NOM_EMPL"), true);
+    int clicks = 0;
+    grid->setOnEditButtonClick([&](DBGrid&) { ++clicks; });
+    reopen();
+    EXPECT_EQ(grid->columnWidth(1), 213);
+    EXPECT_TRUE(grid->hasEllipsis(1));
+    EXPECT_FALSE(grid->hasEllipsis(0));
+
+    grid->setSelectedIndex(0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(QApplication::focusWidget()->findChildren<QAction*>().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    grid->setSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    const QList<QAction*> buttons = QApplication::focusWidget()->findChildren<QAction*>();
+    ASSERT_EQ(buttons.size(), 1);
+    buttons.front()->trigger();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(DBGridTest, AnAddedColumnComesAfterTheColumnsShown)
