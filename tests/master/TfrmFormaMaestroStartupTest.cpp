@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Glyphs.h"
 #include "platform/ui/NavButton.h"
+#include "services/TVNotas.h"
 #include "tests/master/MasterFormFixture.h"
 #include "tests/support/TestTaskAdministrator.h"
 
@@ -64,6 +65,25 @@ TEST_F(MasterFormTest, TheLookupButtonsOfTheFormGetTheirGlyphsAndItsConnection)
         EXPECT_EQ(b.boton->numGlyphs(), 2) << b.recurso;
         EXPECT_EQ(b.boton->glyph().toImage(), Glyphs::bitmap(QLatin1String(b.recurso)).toImage()) << b.recurso;
     }
+}
+
+// The start-up hands the notes button the connection, the user and the form, and its glyph tells
+// whether the form has notes of its own.
+TEST_F(MasterFormTest, TheNotesButtonShowsWhetherTheFormHasNotes)
+{
+    const auto glyphOf = [](const char* name) { return Glyphs::cells(Glyphs::bitmap(QLatin1String(name)), 2).at(0).toImage(); };
+    engine->execute(QStringLiteral("INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TEM_NOTA, TIP_ALER, USU_NOTA) "
+                                   "VALUES (:F, 1, 'Tema', 'G', 'DIGITA')"),
+                    {form->objectName()});
+    show();
+    EXPECT_EQ(form->NotasVorlix->Servidor(), form->DCOMCnction);
+    EXPECT_EQ(form->NotasVorlix->Usuario(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(form->NotasVorlix->Forma(), form->objectName());
+    EXPECT_EQ(form->NotasVorlix->glyph().toImage(), glyphOf("NOTASB"));
+
+    engine->execute(QStringLiteral("DELETE FROM GN_NOTAS"), {});
+    form->NotasVorlix->ActualizarGlifoNotas();
+    EXPECT_EQ(form->NotasVorlix->glyph().toImage(), glyphOf("NOTAS"));
 }
 
 TEST_F(MasterFormTest, ARefusedSignOnStopsWithTheServersMessage)
