@@ -162,19 +162,7 @@ void Dialogs::showMessage(const QString& text)
 
 bool Dialogs::inputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    DialogPrompt query;
-    query.kind = DialogKind::inputQuery;
-    query.caption = caption;
-    query.text = prompt;
-    query.value = value;
-    query.buttons = buttonsOf({mrOk, mrCancel});
-    query.defaultResult = mrOk;
-    query.escapeResult = mrCancel;
-    const DialogAnswer answer = ask(query);
-    if (answer.result != mrOk)
-        return false;
-    value = answer.value;
-    return true;
+    return askValue(DialogKind::inputQuery, caption, prompt, value);
 }
 
 QString Dialogs::inputBox(const QString& caption, const QString& prompt, const QString& defaultValue)
@@ -185,17 +173,24 @@ QString Dialogs::inputBox(const QString& caption, const QString& prompt, const Q
 
 bool Dialogs::openFile(const QString& title, QString& fileName)
 {
-    DialogPrompt dialog;
-    dialog.kind = DialogKind::openFile;
-    dialog.caption = title;
-    dialog.value = fileName;
-    dialog.buttons = buttonsOf({mrOk, mrCancel});
-    dialog.defaultResult = mrOk;
-    dialog.escapeResult = mrCancel;
-    const DialogAnswer answer = ask(dialog);
-    if (answer.result != mrOk || answer.value.isEmpty())
+    return askValue(DialogKind::openFile, title, QString(), fileName);
+}
+
+// An open dialog that chose no file is a cancel.
+bool Dialogs::askValue(DialogKind kind, const QString& caption, const QString& text, QString& value)
+{
+    DialogPrompt query;
+    query.kind = kind;
+    query.caption = caption;
+    query.text = text;
+    query.value = value;
+    query.buttons = buttonsOf({mrOk, mrCancel});
+    query.defaultResult = mrOk;
+    query.escapeResult = mrCancel;
+    const DialogAnswer answer = ask(query);
+    if (answer.result != mrOk || (kind == DialogKind::openFile && answer.value.isEmpty()))
         return false;
-    fileName = answer.value;
+    value = answer.value;
     return true;
 }
 

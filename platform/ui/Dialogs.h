@@ -34,5 +34,7 @@ public:
 
 private:
     static DialogAnswer ask(const DialogPrompt& prompt);
+    // A prompt answered with a value, OK or Cancel; false, with the value untouched, on a cancel.
+    static bool askValue(DialogKind kind, const QString& caption, const QString& text, QString& value);
     static DialogResponder*& installed();
 };

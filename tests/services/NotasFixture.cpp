@@ -3,53 +3,25 @@
 #include "framework/data/SClientDataSet.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/remote/ClassRegistry.h"
-#include "server/seed/Seeder.h"
-#include "server/session/Credentials.h"
-#include "tests/server/support/TestSignOn.h"
-
-namespace {
-
-const QString ProgId = QStringLiteral("VZelvant.VZelvantDmr");
-const QString Clsid = QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}");
-
-} // namespace
 
 const QString NotasTest::Forma = QStringLiteral("FrmZelvant");
-const QString NotasTest::Clave = QStringLiteral("clave de las notas");
 
 void NotasTest::SetUp()
 {
-    const QString base = raiz.file(QStringLiteral("notas.sqlite"));
-    engine_ = std::make_unique<Engine>(base);
-    engine_->createSchema();
-    Seeder(*engine_).seed();
+    servidor_ = std::make_unique<DemoServer>();
     // Every test writes the notes it is about.
     exec(QStringLiteral("DELETE FROM GN_NOTAS"));
-    Credentials credenciales(*engine_);
-    for (const QString& usuario : Seeder::demoUsers())
-        credenciales.setPassword(usuario, Clave, 1);
-    ClassRegistry().registerClass(ProgId, ClassId::fromString(Clsid), ServerEndpoint::parse(QStringLiteral("inproc:") + base));
 }
 
 void NotasTest::TearDown()
 {
-    conexiones_.clear();
-    engine_.reset();
+    servidor_.reset();
     FormatSettings::instance().reset();
 }
 
 SDCOMConnection& NotasTest::conexion(const QString& usuario)
 {
-    auto nueva = std::make_unique<SDCOMConnection>();
-    nueva->setObjectName(QStringLiteral("DCOMCnction"));
-    nueva->setServerName(ProgId);
-    nueva->open();
-    const QString rechazo = TestSignOn::signOn(nueva->appServer(), usuario, Clave, 1);
-    if (!rechazo.isEmpty())
-        throw Exception(rechazo);
-    conexiones_.push_back(std::move(nueva));
-    return *conexiones_.back();
+    return static_cast<SDCOMConnection&>(servidor_->signOn(usuario, 1, std::make_unique<SDCOMConnection>()));
 }
 
 std::unique_ptr<TFrmNotas> NotasTest::nuevaForma()
@@ -78,12 +50,12 @@ void NotasTest::archivo(int numero, const QString& ruta, const QString& descripc
 
 void NotasTest::exec(const QString& sentencia, const std::vector<Variant>& valores)
 {
-    engine_->execute(sentencia, valores);
+    servidor_->engine().execute(sentencia, valores);
 }
 
 std::vector<std::vector<Variant>> NotasTest::filas(const QString& sentencia, const std::vector<Variant>& valores)
 {
-    return engine_->select(sentencia, valores);
+    return servidor_->engine().select(sentencia, valores);
 }
 
 int NotasTest::contar(const QString& sentencia, const std::vector<Variant>& valores)

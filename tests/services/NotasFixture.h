@@ -2,6 +2,7 @@
 
 #include "framework/data/SDCOMConnection.h"
 #include "server/engine/Engine.h"
+#include "tests/server/support/DemoServer.h"
 #include "services/TFrmNotas.h"
 #include "tests/platform/ui/StrictScripts.h"
 #include "tests/server/support/EngineFixture.h"
@@ -32,13 +33,12 @@ struct NotaPrueba {
     QString Forma = QStringLiteral("FrmZelvant");
 };
 
-// The notes of the designations form on the real in-process server with the demo data, in a suite
-// root of the test's own. Every demo user signs on with the same key, each through a connection of
-// his own; the users' dialogs and modal forms follow the test's script.
+// The notes of the designations form on the real in-process server with the demo data (without its
+// notes), in a suite root of the test's own. Each user signs on through a connection of his own; the
+// users' dialogs and modal forms follow the test's script.
 class NotasTest : public StrictScripts {
 protected:
     static const QString Forma;
-    static const QString Clave;
 
     void SetUp() override;
     void TearDown() override;
@@ -65,9 +65,7 @@ protected:
 
     TempDir raiz;
     ScopedEnvironment suiteRoot{"VORLIX_ROOT", raiz.path().toUtf8()};
-    ScopedEnvironment libraryFolder{"VORLIX_LIB_DIR", QByteArray(VX_BUILD_LIB_DIR)};
 
 private:
-    std::unique_ptr<Engine> engine_;
-    std::vector<std::unique_ptr<SDCOMConnection>> conexiones_;
+    std::unique_ptr<DemoServer> servidor_;
 };

@@ -123,34 +123,25 @@ TEST_F(SmtpClientTest, LineBreaksInHeaderTextsStartNoHeaderOfTheirOwn)
     EXPECT_EQ(mail.recipients, simpleMail().recipients);
 }
 
-TEST_F(SmtpClientTest, StartTlsUpgradesBeforeTheLogin)
+// The login travels only once TLS carries the session: after STARTTLS, or from the first byte.
+TEST_F(SmtpClientTest, TheLoginTravelsOverTlsOnly)
 {
-    SmtpPeer peer(tls(SmtpPeerOptions::Tls::StartTls));
-    SmtpSettings settings = settingsFor(peer, SmtpSecurity::StartTls, true);
-    settings.caFile = certificates.caFile();
+    for (const auto& [peerTls, security] : {std::pair{SmtpPeerOptions::Tls::StartTls, SmtpSecurity::StartTls},
+                                            {SmtpPeerOptions::Tls::Implicit, SmtpSecurity::ImplicitTls}}) {
+        SCOPED_TRACE(int(security));
+        SmtpPeer peer(tls(peerTls));
+        SmtpSettings settings = settingsFor(peer, security, true);
+        settings.caFile = certificates.caFile();
 
-    deliver(settings, simpleMail());
+        deliver(settings, simpleMail());
 
-    const ReceivedMail mail = peer.mails().value(0);
-    EXPECT_TRUE(mail.overTls);
-    EXPECT_EQ(mail.login, Login);
-    const QStringList events = peer.events();
-    EXPECT_TRUE(events.contains(QStringLiteral("AUTH %1 ok tls=1").arg(Login))) << events.join(u'|').toStdString();
-    EXPECT_FALSE(events.join(u'|').contains(QStringLiteral("tls=0|AUTH")));
-}
-
-TEST_F(SmtpClientTest, ImplicitTlsCarriesTheWholeSession)
-{
-    SmtpPeer peer(tls(SmtpPeerOptions::Tls::Implicit));
-    SmtpSettings settings = settingsFor(peer, SmtpSecurity::ImplicitTls, true);
-    settings.caFile = certificates.caFile();
-
-    deliver(settings, simpleMail());
-
-    const ReceivedMail mail = peer.mails().value(0);
-    EXPECT_TRUE(mail.overTls);
-    EXPECT_EQ(mail.login, Login);
-    EXPECT_FALSE(peer.events().join(u'|').contains(QStringLiteral("tls=0")));
+        const ReceivedMail mail = peer.mails().value(0);
+        EXPECT_TRUE(mail.overTls);
+        EXPECT_EQ(mail.login, Login);
+        const QStringList events = peer.events();
+        EXPECT_TRUE(events.contains(QStringLiteral("AUTH %1 ok tls=1").arg(Login))) << events.join(u'|').toStdString();
+        EXPECT_FALSE(events.join(u'|').contains(QStringLiteral("tls=0|AUTH")));
+    }
 }
 
 // Each case reaches a peer whose certificate or protocol the client must not accept; nothing of

@@ -33,9 +33,8 @@ DemoServer::~DemoServer()
     database_.reset();
 }
 
-Connection& DemoServer::signOn(const QString& user, int company)
+Connection& DemoServer::signOn(const QString& user, int company, std::unique_ptr<Connection> connection)
 {
-    auto connection = std::make_unique<Connection>();
     connection->setObjectName(QStringLiteral("DCOMCnction"));
     connection->setClassRegistryFile(dir_.file(QStringLiteral("classes.ini")));
     connection->setServerName(ProgId);

@@ -22,8 +22,10 @@ public:
     DemoServer& operator=(const DemoServer&) = delete;
 
     Engine& engine() { return *engine_; }
-    // A new connection, one more session, signed on in company; it lives as long as this server.
-    Connection& signOn(const QString& user = QStringLiteral("ADMIN"), int company = 1);
+    // A new connection, one more session, signed on in company; it lives as long as this server. A
+    // caller that needs a connection of its own kind (the suite's, say) hands it over unopened.
+    Connection& signOn(const QString& user = QStringLiteral("ADMIN"), int company = 1,
+                       std::unique_ptr<Connection> connection = std::make_unique<Connection>());
     void exec(const QString& statement, const std::vector<Variant>& params = {});
 
 private:
