@@ -258,8 +258,8 @@ void TFrmNotas::PrepararControles()
     VNavegador2->setVisibleButtons(nbInsert | nbDelete | nbEdit | nbPost | nbCancel);
     for (SpeedButton* boton : {SpdBttnGrilla, SpeedButton1})
         boton->setNumGlyphs(2);
-    SpdBttnGrilla->setGlyph(Glyphs::bitmap(QStringLiteral("QBE")));
-    SpeedButton1->setGlyph(Glyphs::bitmap(QStringLiteral("NOTAS")));
+    SpdBttnGrilla->setGlyph(Glyphs::bitmap(QStringLiteral("GRILLA")));
+    SpeedButton1->setGlyph(Glyphs::bitmap(QStringLiteral("IMPRIMIR")));
     VxFchCumplir->setGlyph(Glyphs::bitmap(QStringLiteral("Fecha")));
     VxFchCumplir->setNumGlyphs(2);
     DBRdGrpTipo->setItems({QStringLiteral("Genérica"), QStringLiteral("Usuario")});

@@ -167,6 +167,28 @@ QHash<QString, Drawing> drawings()
              p.drawLine(QPointF(18, 7), QPointF(7, 18));
          }},
         {QStringLiteral("DBN_REFRESCAR"), refresh},
+        {QStringLiteral("GRILLA"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(3.5, 5.5, 18, 14));
+             p.fillRect(QRectF(4, 6, 17, 3.5), navigatorBlue);
+             for (qreal y : {13.0, 16.5})
+                 p.drawLine(QPointF(4, y), QPointF(21, y));
+             p.drawLine(QPointF(10.5, 9.5), QPointF(10.5, 19));
+         }},
+        {QStringLiteral("IMPRIMIR"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(7.5, 3.5, 10, 7));
+             p.setBrush(QColor(170, 170, 170));
+             p.drawRoundedRect(QRectF(3.5, 9.5, 18, 8), 1.5, 1.5);
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(7.5, 14.5, 10, 7));
+             p.drawLine(QPointF(9, 17), QPointF(16, 17));
+             p.drawLine(QPointF(9, 19), QPointF(16, 19));
+         }},
     };
 }
 
