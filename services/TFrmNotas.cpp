@@ -220,18 +220,18 @@ void TFrmNotas::CrearConsultas()
     for (SClientDataSet* consulta : findChildren<SClientDataSet*>(QString(), Qt::FindDirectChildrenOnly))
         consulta->loaded();
 
-    DtsGnNotas = new SDataSource(this);
-    DtsGnNotas->setObjectName(QStringLiteral("DtsGnNotas"));
-    DtsGnNotas->setDataSet(QryGnNotas);
-    DtsGnConot = new SDataSource(this);
-    DtsGnConot->setObjectName(QStringLiteral("DtsGnConot"));
-    DtsGnConot->setDataSet(QryGnConot);
-    DtsGnNfile = new SDataSource(this);
-    DtsGnNfile->setObjectName(QStringLiteral("DtsGnNfile"));
-    DtsGnNfile->setDataSet(QryGnNfile);
-    DtsUsuarios = new SDataSource(this);
-    DtsUsuarios->setObjectName(QStringLiteral("DtsUsuarios"));
-    DtsUsuarios->setDataSet(QryUsuarios);
+    DtsGnNotas = CrearFuente("DtsGnNotas", QryGnNotas);
+    DtsGnConot = CrearFuente("DtsGnConot", QryGnConot);
+    DtsGnNfile = CrearFuente("DtsGnNfile", QryGnNfile);
+    DtsUsuarios = CrearFuente("DtsUsuarios", QryUsuarios);
+}
+
+SDataSource* TFrmNotas::CrearFuente(const char* Nombre, SClientDataSet* Consulta)
+{
+    auto* fuente = new SDataSource(this);
+    fuente->setObjectName(QString::fromLatin1(Nombre));
+    fuente->setDataSet(Consulta);
+    return fuente;
 }
 
 void TFrmNotas::CrearCamposNotas()

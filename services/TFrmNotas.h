@@ -89,6 +89,7 @@ public:
 private:
     void CrearConsultas();
     SClientDataSet* CrearConsulta(const char* Nombre, const char* Proveedor);
+    SDataSource* CrearFuente(const char* Nombre, SClientDataSet* Consulta);
     void CrearCamposNotas();
     void CrearCamposArchivos();
     void CrearCamposCorreo();
