@@ -58,6 +58,16 @@ bool present(const ServerSchema& schema, const Cascade& cascade)
 
 } // namespace
 
+bool CascadeDeletes::follows(const QString& parent, const QString& child)
+{
+    for (const Cascade& cascade : cascades())
+        if (cascade.parent.compare(parent.trimmed(), Qt::CaseInsensitive) == 0)
+            for (const QString& table : cascade.children)
+                if (table.compare(child.trimmed(), Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
+}
+
 QStringList CascadeDeletes::statements(const ServerSchema& schema, SqlEngine engine)
 {
     QStringList result;

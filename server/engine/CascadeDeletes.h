@@ -13,4 +13,6 @@ class CascadeDeletes {
 public:
     // The statements that install the cascades on the engine; each may run again and change nothing.
     static QStringList statements(const ServerSchema& schema, SqlEngine engine);
+    // Whether a delete of the parent table's rows deletes rows of the child table with them.
+    static bool follows(const QString& parent, const QString& child);
 };

@@ -1,5 +1,6 @@
 #include "server/engine/PostgresClientRules.h"
 
+#include "server/engine/NotePrivacy.h"
 #include "server/engine/TableRules.h"
 
 #include <QJsonDocument>
@@ -14,10 +15,6 @@ QString identifier(const QString& name)
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-bool hasCompany(const SchemaTable& table)
-{
-    return table.column(QStringLiteral("COD_EMPR")) != nullptr;
-}
 
 QString scopeTable()
 {
@@ -107,11 +104,46 @@ QString rowLimitFunction()
                           "%s', bytes, limite); END IF; RETURN true; END $f$");
 }
 
+// The user of the call, upper-cased, as the notes' policy compares it.
+QString userFunction()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1.vx_usuario() RETURNS text LANGUAGE sql STABLE "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$ "
+                          "SELECT upper(rtrim(COALESCE((SELECT usuario FROM %1.vx_alcance WHERE pid = pg_backend_pid()), ''))) $f$")
+        .arg(own);
+}
+
+// A table with secret columns is readable column by column, those aside.
+QStringList readGrants(const SchemaTable& table, const QString& role)
+{
+    if (NotePrivacy::secretColumns(table.name()).isEmpty())
+        return {QStringLiteral("GRANT SELECT ON %1 TO %2").arg(table.name(), role)};
+    return {QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(table.name(), role),
+            QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
+                .arg(NotePrivacy::readableColumns(table).join(QStringLiteral(", ")), table.name(), role)};
+}
+
+// The notes and their files and mail details, which no company scopes: a restrictive policy shows a
+// client the rows its user may read, under one that lets every row through otherwise.
+QStringList notePolicies(const SchemaTable& table, const QString& role)
+{
+    const QString name = table.name();
+    if (!NotePrivacy::isPrivate(name))
+        return {};
+    return {QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(name),
+            QStringLiteral("DROP POLICY IF EXISTS vx_empresas ON %1").arg(name),
+            QStringLiteral("DROP POLICY IF EXISTS vx_todas ON %1").arg(name),
+            QStringLiteral("CREATE POLICY vx_todas ON %1 TO %2 USING (true) WITH CHECK (true)").arg(name, role),
+            QStringLiteral("DROP POLICY IF EXISTS vx_notas ON %1").arg(name),
+            QStringLiteral("CREATE POLICY vx_notas ON %1 AS RESTRICTIVE FOR SELECT TO %2 USING (%3)")
+                .arg(name, role, NotePrivacy::readCondition(name, own + QStringLiteral(".vx_usuario()")))};
+}
+
 QStringList tableRules(const SchemaTable& table, const QString& role)
 {
     const QString name = table.name();
-    QStringList statements{QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC").arg(name),
-                           QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, role)};
+    QStringList statements{QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC").arg(name)};
+    statements << readGrants(table, role);
     const std::pair<UpdateKind, const char*> operations[] = {
         {UpdateKind::Insert, "INSERT"}, {UpdateKind::Modify, "UPDATE"}, {UpdateKind::Delete, "DELETE"}};
     for (const auto& [operation, privilege] : operations)
@@ -123,15 +155,16 @@ QStringList tableRules(const SchemaTable& table, const QString& role)
                           .arg(name, own)
                    << QStringLiteral("CREATE OR REPLACE TRIGGER vx_controlar BEFORE INSERT OR UPDATE OR DELETE ON %1 "
                                      "FOR EACH ROW EXECUTE FUNCTION %2.vx_controlar('%3', '%4')")
-                          .arg(name, own, hasCompany(table) ? QStringLiteral("S") : QStringLiteral("N"))
+                          .arg(name, own, TableRules::isCompanyScoped(table) ? QStringLiteral("S") : QStringLiteral("N"))
                           .arg(ClientCall::ValueLimit);
-    if (hasCompany(table))
+    if (TableRules::isCompanyScoped(table))
         statements << QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(name)
                    << QStringLiteral("DROP POLICY IF EXISTS vx_empresas ON %1").arg(name)
                    // The subquery asks for the companies once per statement, not once per row.
                    << QStringLiteral("CREATE POLICY vx_empresas ON %1 TO %2 USING (cod_empr = 0 OR cod_empr IN "
                                      "(SELECT unnest(%3.vx_empresas())))")
                           .arg(name, role, own);
+    statements << notePolicies(table, role);
     return statements;
 }
 
@@ -143,6 +176,7 @@ QStringList PostgresClientRules::statements(const ServerSchema& schema, const QS
     QStringList statements{
         scopeTable(),
         companiesFunction(),
+        userFunction(),
         statementCheckFunction(),
         checkFunction(),
         rowLimitFunction(),
@@ -152,6 +186,8 @@ QStringList PostgresClientRules::statements(const ServerSchema& schema, const QS
         QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_controlar() FROM PUBLIC").arg(own),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_controlar_sentencia() FROM PUBLIC").arg(own),
         QStringLiteral("GRANT EXECUTE ON FUNCTION %1.vx_empresas() TO %2").arg(own, role),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.vx_usuario() FROM PUBLIC").arg(own),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1.vx_usuario() TO %2").arg(own, role),
         // No temporary objects of the client's own may shadow the suite's.
         QStringLiteral("DO $d$ BEGIN EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()); END $d$"),
         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),

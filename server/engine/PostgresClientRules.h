@@ -9,10 +9,11 @@
 
 // What PostgreSQL itself enforces on the role client statements log in as. The server's role owns
 // everything and keeps its own tables in a schema the client role has no use of. The client role:
-// - reads every table of the suite and writes only those, and only with the operations, that any
-//   client may ever write (GN_LOGBO: insert only);
+// - reads every table of the suite, but for the columns NotePrivacy keeps secret, and writes only
+//   those, and only with the operations, that any client may ever write (GN_LOGBO: insert only);
 // - sees through row-level security only the rows of the companies of the call it runs for (and of
-//   company 0), by a function that reads the call's scope;
+//   company 0), and of the notes with their files and mail details only those the call's user may
+//   read (NotePrivacy), by functions that read the call's scope;
 // - finds on every table that takes writes a trigger that checks each row against the call's scope:
 //   the user's right to the operation, the company of the old and the new row, and the user of an
 //   audit row, which becomes the session's.

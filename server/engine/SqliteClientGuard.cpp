@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "server/engine/ClientPeer.h"
+#include "server/engine/NotePrivacy.h"
 #include "server/engine/TableRules.h"
 
 #include <QRandomGenerator>
@@ -29,7 +30,7 @@ const QSet<QString>& allowedFunctions()
         QStringLiteral("sum"),      QStringLiteral("time"),      QStringLiteral("total"),
         QStringLiteral("trim"),     QStringLiteral("typeof"),    QStringLiteral("upper"),
         QStringLiteral("current_date"), QStringLiteral("current_time"), QStringLiteral("current_timestamp"),
-        QStringLiteral("vx_visible"), QStringLiteral("vx_check"), QStringLiteral("vx_audit"),
+        QStringLiteral("vx_visible"), QStringLiteral("vx_check"), QStringLiteral("vx_audit"), QStringLiteral("vx_usuario"),
     };
     return names;
 }
@@ -39,10 +40,6 @@ QString text(const char* value)
     return value ? QString::fromUtf8(value) : QString();
 }
 
-bool hasCompany(const SchemaTable& table)
-{
-    return table.column(QStringLiteral("COD_EMPR")) != nullptr;
-}
 
 const char* operationCode(UpdateKind operation)
 {
@@ -99,6 +96,14 @@ struct SqliteGuardFunctions {
                 return fail(context, ClientCall::companyRefusal(company));
         }
         sqlite3_result_null(context);
+    }
+
+    // The call's user, upper-cased, as the notes' views compare it.
+    static void user(sqlite3_context* context, int, sqlite3_value**)
+    {
+        const ClientCall* call = guardOf(context).call_;
+        const QByteArray bytes = (call ? call->user().trimmed().toUpper() : QString()).toUtf8();
+        sqlite3_result_text(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
 
     static void audit(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -173,6 +178,7 @@ void SqliteClientGuard::registerFunctions()
     add("vx_visible", 1, &SqliteGuardFunctions::visible);
     add("vx_check", -1, &SqliteGuardFunctions::check);
     add("vx_audit", 1, &SqliteGuardFunctions::audit);
+    add("vx_usuario", 0, &SqliteGuardFunctions::user);
 }
 
 void SqliteClientGuard::createObjects()
@@ -188,9 +194,15 @@ QStringList SqliteClientGuard::objectsOf(const SchemaTable& table) const
     const QString name = table.name();
     const QString base = baseTable(name);
     QStringList statements;
-    const bool company = hasCompany(table);
+    const bool company = TableRules::isCompanyScoped(table);
+    QStringList shown;
     if (company)
-        statements << QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2 WHERE vx_visible(COD_EMPR)").arg(name, base);
+        shown << QStringLiteral("vx_visible(COD_EMPR)");
+    if (NotePrivacy::isPrivate(name))
+        shown << NotePrivacy::readCondition(name, QStringLiteral("vx_usuario()"));
+    if (!shown.isEmpty())
+        statements << QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2 WHERE %3")
+                          .arg(name, base, shown.join(QStringLiteral(" AND ")));
     if (!TableRules::takesWrites(name))
         return statements;
 
@@ -234,7 +246,7 @@ int SqliteClientGuard::decide(int action, const char* first, const char* second,
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        return decideRead(text(first), database);
+        return decideRead(text(first), text(second), database);
     case SQLITE_INSERT:
         return decideWrite(text(first), UpdateKind::Insert);
     case SQLITE_UPDATE:
@@ -264,7 +276,7 @@ bool SqliteClientGuard::isSuiteTable(const QString& table) const
     return found && !found->isServerOwn();
 }
 
-int SqliteClientGuard::decideRead(const QString& table, const char* database)
+int SqliteClientGuard::decideRead(const QString& table, const QString& column, const char* database)
 {
     // The engine names the database of every stored table it reads; a read without one is of a
     // common table expression or a subquery of the statement itself.
@@ -272,6 +284,8 @@ int SqliteClientGuard::decideRead(const QString& table, const char* database)
         return SQLITE_OK;
     const QString schemaName = text(database);
     const bool ours = schemaName == QStringLiteral("temp") || schemaName == base_;
+    if (ours && NotePrivacy::isSecret(table, column))
+        return refuse(NotePrivacy::secretRefusal(table, column));
     if (ours && isSuiteTable(table))
         return SQLITE_OK;
     return refuse(QStringLiteral("La tabla %1 no es accesible desde el cliente").arg(table.toUpper()));

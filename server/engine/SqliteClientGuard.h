@@ -15,8 +15,10 @@ struct sqlite3_stmt;
 //   random for this connection, which no client statement knows, and the server's own file is not
 //   attached at all.
 // - Every table of the suite is read by its plain name: tables with COD_EMPR through a temporary view
-//   of the same name showing the rows of the call's companies (and of company 0), the others
-//   directly. The table a write changes is named under the hidden name (see baseTable); in the rest
+//   of the same name showing the rows of the call's companies (and of company 0), the notes with
+//   their files and mail details through one showing the rows the call's user may read
+//   (NotePrivacy), the others directly; the columns NotePrivacy keeps secret no client statement
+//   reads. The table a write changes is named under the hidden name (see baseTable); in the rest
 //   of the statement its plain name is still the view, so no part of a write reads another
 //   company's rows.
 // - The authorizer lets through reads of the suite's tables and views only (no schema tables, no
@@ -66,7 +68,7 @@ private:
     static int progress(void* self);
     int decide(int action, const char* first, const char* second, const char* database);
     int refuse(const QString& reason);
-    int decideRead(const QString& table, const char* database);
+    int decideRead(const QString& table, const QString& column, const char* database);
     int decideWrite(const QString& table, UpdateKind operation);
     bool isSuiteTable(const QString& table) const;
 

@@ -1,5 +1,7 @@
 #include "server/engine/TableRules.h"
 
+#include "server/engine/NotePrivacy.h"
+
 #include <QHash>
 
 TableRule TableRules::of(const QString& table)
@@ -28,4 +30,9 @@ bool TableRules::grants(const QString& table, UpdateKind operation)
     case TableRule::AuditInsertOnly: return operation == UpdateKind::Insert;
     default: return true;
     }
+}
+
+bool TableRules::isCompanyScoped(const SchemaTable& table)
+{
+    return table.column(QStringLiteral("COD_EMPR")) != nullptr && !NotePrivacy::isPrivate(table.name());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/packet/UpdateKind.h"
+#include "server/engine/SchemaTable.h"
 
 #include <QString>
 
@@ -26,4 +27,7 @@ public:
     // Whether a client may ever make this change to the table, whatever his rights.
     static bool grants(const QString& table, UpdateKind operation);
     static bool takesWrites(const QString& table) { return of(table) != TableRule::ReadOnly; }
+    // Whether clients see and write only the rows of their companies: the tables with COD_EMPR, but
+    // for the notes' mail details, whose company is the employee's and whose note says who reads them.
+    static bool isCompanyScoped(const SchemaTable& table);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
+#include "server/engine/CascadeDeletes.h"
 #include "server/engine/Engine.h"
 #include "server/engine/ServerSchema.h"
 #include "server/session/MethodArguments.h"
@@ -73,10 +74,13 @@ std::chrono::milliseconds Session::statementTimeLimit() const
     return signedOn().statementTimeLimit;
 }
 
+// The rows a checked delete takes with it (a note's files and mail details) were checked with it.
 void Session::checkWrite(const QString& table, UpdateKind operation) const
 {
     const SignedOnUser& user = signedOn();
-    const bool rowsChecked = !checkedRowsTable_.isEmpty() && table.trimmed().compare(checkedRowsTable_, Qt::CaseInsensitive) == 0;
+    const bool rowsChecked = !checkedRowsTable_.isEmpty()
+        && (table.trimmed().compare(checkedRowsTable_, Qt::CaseInsensitive) == 0
+            || (operation == UpdateKind::Delete && CascadeDeletes::follows(checkedRowsTable_, table)));
     policy_.checkWrite(user.user, user.rights, table, operation, rowsChecked);
 }
 

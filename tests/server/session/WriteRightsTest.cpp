@@ -141,10 +141,12 @@ TEST_P(WriteRightsTest, ANoteBelongsToItsAuthor)
                       insertion(ana, QStringLiteral("GN_NFILE"), noteFile(1, QStringLiteral("/tmp/acta.pdf"))))
                     .errors.empty());
 
+    // DIEGO does not read ANA's own note; he sends a change of it as ANA's client would.
     const QString anasNote = QStringLiteral("SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 1");
-    EXPECT_THROW(apply(diego, provider, modification(diego, anasNote, QStringLiteral("TEM_NOTA"), QStringLiteral("Mío"))), EOleError);
+    EXPECT_TRUE(diego.getRecords(QStringLiteral("DtsPTemporal"), anasNote, {}).rowCount() == 0);
+    EXPECT_THROW(apply(diego, provider, modification(ana, anasNote, QStringLiteral("TEM_NOTA"), QStringLiteral("Mío"))), EOleError);
     // Claiming to be the author in the original values changes nothing: the author is read from the table.
-    Delta claimed = modification(diego, anasNote, QStringLiteral("TEM_NOTA"), QStringLiteral("Mío"));
+    Delta claimed = modification(ana, anasNote, QStringLiteral("TEM_NOTA"), QStringLiteral("Mío"));
     claimed.rows.front().oldValues[size_t(DataPacket(claimed.fields).fieldIndex(QStringLiteral("USU_NOTA")))] = QStringLiteral("DIEGO");
     EXPECT_THROW(apply(diego, provider, claimed), EOleError);
     EXPECT_THROW(apply(diego, provider, insertion(diego, QStringLiteral("GN_NOTAS"), note(2, QStringLiteral("ANA")))), EOleError);
