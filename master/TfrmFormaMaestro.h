@@ -1,6 +1,6 @@
 #pragma once
 
-#include "master/TArregloCampos.h"
+#include "services/TArregloCampos.h"
 #include "master/TEntradaBeforePost.h"
 #include "master/TFrmCliAncestro.h"
 #include "platform/core/StringList.h"
