@@ -1,28 +1,36 @@
 // Stand-in of the suite's dynamic reports library.
 #include "framework/data/TVSiblingExport.h"
-#include "siblings/FuncionNoDisponible.h"
+#include "siblings/RegistrarLlamada.h"
 
-void CrearReporteDinamico(quintptr, QWidget*, Connection*, qint16, const char16_t*, const char16_t*,
-                          const char16_t*, const char16_t*, const char16_t*, bool, DataSet*, const char16_t*,
-                          bool* cambiado)
+void CrearReporteDinamico(quintptr ventana, QWidget* forma, Connection* conexion, qint16 empresa,
+                          const char16_t* programa, const char16_t* usuario, const char16_t* claveSesion,
+                          const char16_t* nombreForma, const char16_t* tituloForma, bool soloConsulta,
+                          DataSet* dataSet, const char16_t* comando, bool* cambiado)
 {
-    FuncionNoDisponible(__func__, cambiado);
+    RegistrarLlamada(__func__, cambiado, ventana, forma, conexion, empresa, programa, usuario, claveSesion,
+                     nombreForma, tituloForma, soloConsulta, dataSet, comando);
 }
 
-void EliminarReporteDinamico(quintptr, QWidget*, Connection*, qint16, const char16_t*, const char16_t*,
-                             const char16_t*, const char16_t*, const char16_t*, bool* cambiado)
+void EliminarReporteDinamico(quintptr ventana, QWidget* forma, Connection* conexion, qint16 empresa,
+                             const char16_t* programa, const char16_t* usuario, const char16_t* claveSesion,
+                             const char16_t* nombreForma, const char16_t* tituloForma, bool* cambiado)
 {
-    FuncionNoDisponible(__func__, cambiado);
+    RegistrarLlamada(__func__, cambiado, ventana, forma, conexion, empresa, programa, usuario, claveSesion,
+                     nombreForma, tituloForma);
 }
 
-void EditarReporteDinamico(quintptr, QWidget*, Connection*, qint16, const char16_t*, const char16_t*,
-                           const char16_t*, const char16_t*, const char16_t*)
+void EditarReporteDinamico(quintptr ventana, QWidget* forma, Connection* conexion, qint16 empresa,
+                           const char16_t* programa, const char16_t* usuario, const char16_t* claveSesion,
+                           const char16_t* nombreForma, const char16_t* tituloForma)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, forma, conexion, empresa, programa, usuario, claveSesion,
+                     nombreForma, tituloForma);
 }
 
-void AbrirReporteDinamico(quintptr, QWidget*, Connection*, qint16, const char16_t*, const char16_t*,
-                          const char16_t*, const char16_t*, qint32, DataSet*, const char16_t*)
+void AbrirReporteDinamico(quintptr ventana, QWidget* forma, Connection* conexion, qint16 empresa,
+                          const char16_t* programa, const char16_t* usuario, const char16_t* claveSesion,
+                          const char16_t* tituloForma, qint32 entrada, DataSet* dataSet, const char16_t* comando)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, forma, conexion, empresa, programa, usuario, claveSesion,
+                     tituloForma, entrada, dataSet, comando);
 }

@@ -1,27 +1,36 @@
 // Stand-in of the suite's Word merge library.
 #include "framework/data/TVSiblingExport.h"
-#include "siblings/FuncionNoDisponible.h"
+#include "siblings/RegistrarLlamada.h"
 
-void CrearCombinacionWord(quintptr, Connection*, qint16, const char16_t*, const char16_t*, const char16_t*,
-                          const char16_t*, const char16_t*, StringList*, bool, DataSet*, bool* cambiado)
+void CrearCombinacionWord(quintptr ventana, Connection* conexion, qint16 empresa, const char16_t* programa,
+                          const char16_t* usuario, const char16_t* claveSesion, const char16_t* nombreForma,
+                          const char16_t* tituloForma, StringList* lista, bool soloConsulta, DataSet* dataSet,
+                          bool* cambiado)
 {
-    FuncionNoDisponible(__func__, cambiado);
+    RegistrarLlamada(__func__, cambiado, ventana, conexion, empresa, programa, usuario, claveSesion, nombreForma,
+                     tituloForma, lista, soloConsulta, dataSet);
 }
 
-void EliminarCombinacionWord(quintptr, Connection*, qint16, const char16_t*, const char16_t*, const char16_t*,
-                             const char16_t*, const char16_t*, StringList*, bool* cambiado)
+void EliminarCombinacionWord(quintptr ventana, Connection* conexion, qint16 empresa, const char16_t* programa,
+                             const char16_t* usuario, const char16_t* claveSesion, const char16_t* nombreForma,
+                             const char16_t* tituloForma, StringList* lista, bool* cambiado)
 {
-    FuncionNoDisponible(__func__, cambiado);
+    RegistrarLlamada(__func__, cambiado, ventana, conexion, empresa, programa, usuario, claveSesion, nombreForma,
+                     tituloForma, lista);
 }
 
-void EditarCombinacionWord(quintptr, Connection*, qint16, const char16_t*, const char16_t*, const char16_t*,
-                           const char16_t*, const char16_t*, StringList*)
+void EditarCombinacionWord(quintptr ventana, Connection* conexion, qint16 empresa, const char16_t* programa,
+                           const char16_t* usuario, const char16_t* claveSesion, const char16_t* nombreForma,
+                           const char16_t* tituloForma, StringList* lista)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, conexion, empresa, programa, usuario, claveSesion, nombreForma,
+                     tituloForma, lista);
 }
 
-void AbrirCombinacionWord(quintptr, Connection*, qint16, const char16_t*, const char16_t*, const char16_t*,
-                          const char16_t*, qint32, StringList*, DataSet*)
+void AbrirCombinacionWord(quintptr ventana, Connection* conexion, qint16 empresa, const char16_t* programa,
+                          const char16_t* usuario, const char16_t* claveSesion, const char16_t* nombreForma,
+                          qint32 entrada, StringList* lista, DataSet* dataSet)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, conexion, empresa, programa, usuario, claveSesion, nombreForma,
+                     entrada, lista, dataSet);
 }

@@ -1,8 +1,8 @@
 // Stand-in of the suite's report manager.
 #include "framework/data/TVSiblingExport.h"
-#include "siblings/FuncionNoDisponible.h"
+#include "siblings/RegistrarLlamada.h"
 
 void MostrarPantalla()
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr);
 }

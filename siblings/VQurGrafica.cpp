@@ -1,23 +1,25 @@
 // Stand-in of the suite's graphs library.
 #include "framework/data/TVSiblingExport.h"
-#include "siblings/FuncionNoDisponible.h"
+#include "siblings/RegistrarLlamada.h"
 
-void FGenerarGrafica(quintptr, Connection*, DataSet*, const char16_t*, const char16_t*)
+void FGenerarGrafica(quintptr ventana, Connection* conexion, DataSet* dataSet, const char16_t* programa,
+                     const char16_t* usuario)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, conexion, dataSet, programa, usuario);
 }
 
-void FEditarGraficaDinamica(quintptr, Connection*, const char16_t*)
+void FEditarGraficaDinamica(quintptr ventana, Connection* conexion, const char16_t* programa)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, conexion, programa);
 }
 
-void FEliminarGraficaDinamica(quintptr, Connection*, const char16_t*)
+void FEliminarGraficaDinamica(quintptr ventana, Connection* conexion, const char16_t* programa)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, conexion, programa);
 }
 
-void FAbrirGraficaDinamica(quintptr, Connection*, qint32, const char16_t*, DataSet*)
+void FAbrirGraficaDinamica(quintptr ventana, Connection* conexion, qint32 entrada, const char16_t* programa,
+                           DataSet* dataSet)
 {
-    FuncionNoDisponible(__func__);
+    RegistrarLlamada(__func__, nullptr, ventana, conexion, entrada, programa, dataSet);
 }

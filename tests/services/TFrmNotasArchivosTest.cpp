@@ -5,7 +5,7 @@
 #include "platform/system/Launcher.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/NavButton.h"
-#include "siblings/VQuNota.h"
+#include "siblings/LlamadaHermana.h"
 
 #include <QFile>
 
@@ -149,7 +149,7 @@ TEST_F(TFrmNotasArchivosTest, MailDetailsNameEmployeesOfActiveContracts)
 TEST_F(TFrmNotasArchivosTest, PrintingHandsTheNotePrinterItsEightArguments)
 {
     const Library impresora = LibraryLoader(QStringLiteral(VX_BUILD_LIB_DIR)).load(QStringLiteral("VQuNota.dll"));
-    const auto ultima = impresora.resolveAs<decltype(&VQuNotaUltimaLlamada)>("VQuNotaUltimaLlamada");
+    const auto ultima = impresora.resolveAs<decltype(&VQuUltimaLlamada)>("VQuUltimaLlamada");
     ASSERT_TRUE(ultima);
     const int antes = ultima()->Llamadas;
     application.setHandle(4242);
@@ -168,16 +168,13 @@ TEST_F(TFrmNotasArchivosTest, PrintingHandsTheNotePrinterItsEightArguments)
     nuevaForma()->PGenerarNotas(nullptr, &servidor, QStringLiteral("ADMIN"), Forma, QStringLiteral("Seccionales"),
                                 QStringLiteral("RMT_REGI"), QStringLiteral("Consecutivo"), QStringLiteral("6"));
 
-    const VQuNotaLlamada& llamada = *ultima();
+    const LlamadaHermana& llamada = *ultima();
     EXPECT_EQ(llamada.Llamadas, antes + 1);
-    EXPECT_EQ(llamada.Ventana, quintptr(4242));
-    EXPECT_EQ(llamada.Conexion, &servidor);
-    EXPECT_EQ(llamada.Usuario, QStringLiteral("ADMIN"));
-    EXPECT_EQ(llamada.NombreForma, QStringLiteral("FrmZelvant"));
-    EXPECT_EQ(llamada.NombreCampo, QStringLiteral("RMT_REGI"));
-    EXPECT_EQ(llamada.ValorClave, QStringLiteral("6"));
-    EXPECT_TRUE(llamada.Alias.isEmpty());
-    EXPECT_EQ(llamada.Comando, comando);
+    EXPECT_EQ(llamada.Exportacion, QStringLiteral("PImprimirNota"));
+    EXPECT_EQ(llamada.Argumentos,
+              QStringList({VQu::TextoArgumento(quintptr(4242)), VQu::TextoArgumento(static_cast<const Connection*>(&servidor)),
+                           QStringLiteral("ADMIN"), QStringLiteral("FrmZelvant"), QStringLiteral("RMT_REGI"),
+                           QStringLiteral("6"), QString(), comando}));
     EXPECT_TRUE(comando.contains(QStringLiteral("UPPER(RTRIM(CON_CAMP)) = :PST_CON_CAMP")));
 }
 
