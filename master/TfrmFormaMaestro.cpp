@@ -10,6 +10,23 @@
 #include "platform/ui/EventGuard.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+
+namespace {
+
+bool esTabulador(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+           && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Shift+Tab arrives as Backtab.
+Qt::KeyboardModifiers modificadores(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Backtab ? event.modifiers() | Qt::ShiftModifier : event.modifiers();
+}
+
+} // namespace
 
 const QString TfrmFormaMaestro::TextoEstado = QStringLiteral("Listo");
 
@@ -21,7 +38,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
       CdsGnEmpre(new SClientDataSet(this)),
       DtsGnEmpre(new SDataSource(this)),
       CdsTemporal(new SClientDataSet(this)),
-      modulo_(TEstadoModulo::Actual())
+      modulo_(TEstadoModulo::Actual()),
+      FLibrerias(&TVSiblingLibraries::Suite())
 {
     setupUi(this);
     Component::setClassName(this, QStringLiteral("TfrmFormaMaestro"));
@@ -58,6 +76,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     dtsFrm->setOnDataChange([this](DataSource& sender, ::Field* field) { dtsFrmDataChange(&sender, field); });
     connectGuarded(cmbEmpresa, &QComboBox::activated, this, [this] { cmbEmpresaChange(cmbEmpresa); });
     connectGuarded(Ayuda1, &QAction::triggered, this, [this] { Ayuda1Click(Ayuda1); });
+    EnlazarComandos();
     EnlazarPistas();
 }
 
@@ -65,6 +84,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
 // the start-up hooked the form into them.
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
+    EventGuard::run(this, [this] { FormDestroy(this); });
     if (!startupDone())
         return;
     if (Application* application = Application::of(this)) {
@@ -106,7 +126,19 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
         EventGuard::run(this, [this] { ObjectMouseEnter(ImgVorlix); });
     else if (watched == ImgVorlix && event->type() == QEvent::Leave)
         EventGuard::run(this, [this] { ObjectMouseLeave(ImgVorlix); });
+    else if (watched == ImgVorlix && event->type() == QEvent::MouseButtonRelease)
+        EventGuard::run(this, [this] { ImgVorliXClick(ImgVorlix); });
+    else if (event->type() == QEvent::KeyPress && esTabulador(*static_cast<QKeyEvent*>(event)))
+        return tabuladorConsumido(watched, modificadores(*static_cast<QKeyEvent*>(event)));
     return TFrmCliAncestro::eventFilter(watched, event);
+}
+
+// A Tab the form's key preview took does not reach the control.
+bool TfrmFormaMaestro::tabuladorConsumido(QObject* watched, Qt::KeyboardModifiers modifiers)
+{
+    QChar key = u'\t';
+    EventGuard::run(this, [&] { FormKeyPress(watched, key, modifiers); });
+    return key.isNull();
 }
 
 void TfrmFormaMaestro::CambiarAltura(int AHeight)

@@ -1,16 +1,22 @@
 #pragma once
 
-#include "services/TArregloCampos.h"
+#include "framework/data/TVSiblingExport.h"
+#include "framework/data/TVSiblingLibraries.h"
 #include "master/TEntradaBeforePost.h"
 #include "master/TFrmCliAncestro.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
+#include "platform/db/Params.h"
 #include "platform/ui/CloseAction.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigateBtn.h"
+#include "platform/ui/NotifyEvent.h"
+#include "services/TArregloCampos.h"
 #include "ui_TfrmFormaMaestro.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -18,6 +24,7 @@
 #include <vector>
 
 class DBGrid;
+class QMenu;
 class DataSet;
 class Field;
 class SClientDataSet;
@@ -101,8 +108,21 @@ public:
     // The hooks on the main dataset and the form's own events.
     virtual void AfterOpenMaestro(::DataSet& DataSet);
     virtual void BeforeDeleteMaestro(::DataSet& DataSet);
+    // For the datasets of ListaBeforePost: ACT_HORA takes the server's time.
+    virtual void BeforePostMaestro(::DataSet& DataSet);
     virtual void dtsFrmDataChange(QObject* Sender, ::Field* Field);
     virtual void FormClose(QObject* Sender, CloseAction& Action);
+    virtual void FormDestroy(QObject* Sender);
+    // Tab moves between the form's controls everywhere but in a data grid.
+    virtual void FormKeyPress(QObject* Sender, QChar& Key, Qt::KeyboardModifiers Shift);
+
+    // Group delete and group update of the whole selection of the main dataset.
+    // Appends the two lines of the DELETE of the selection; raises for a query of several tables.
+    void GenerarSqlBorrado(StringList& Lines);
+    virtual void LogRegistro1Click(QObject* Sender);
+    virtual void LogGeneral1Click(QObject* Sender);
+    virtual void LogRegistro2Click(QObject* Sender);
+    virtual void LogGeneral2Click(QObject* Sender);
 
     // Workflow services of the form.
     void FlujoDeRegistroExistente(const Variant& Flujo);
@@ -118,14 +138,55 @@ public:
     void CrearMenuColumnas();
     void CrearFiltroFecha();
     void GuardarColoresGrilla();
+    void ActualizarGlifoNotas();
+
+    // Where a dynamic submenu's entries live and what its items do.
+    struct TTablaMenu;
+    // The saved dynamic reports, graphs, Word merges and rules of the program, as submenus.
+    void ActualizarMenuReportes();
+    void ActualizarMenuGraficas();
+    void ActualizarMenuWord();
+    void ActualizarMenuReglas();
+    // The number of a saved entry, read back from its caption "&N name".
+    static int ObtenerIdMenu(const QString& Caption);
+
+    // The tool commands: the suite's sibling libraries, the calculator and the about box.
+    virtual void DBQbe1Click(QObject* Sender);
+    virtual void SpdBttnGraphClick(QObject* Sender);
+    virtual void Eliminar2Click(QObject* Sender);
+    virtual void EditarGraficaDinamicaClick(QObject* Sender);
+    virtual void ClickGraficaDinamica(QObject* Sender);
+    virtual void SpdBttnReportesClick(QObject* Sender);
+    virtual void EliminarReportesDinamicos1Click(QObject* Sender);
+    virtual void EditarReporteDinamicos1Click(QObject* Sender);
+    virtual void ClickReporteDinamico(QObject* Sender);
+    virtual void SpBAyudaClick(QObject* Sender);
+    virtual void EliminarCombinacionWord1Click(QObject* Sender);
+    virtual void EditarCombinacionWord1Click(QObject* Sender);
+    virtual void ClickCombinacionWord(QObject* Sender);
+    virtual void SpdBttnCorreoClick(QObject* Sender);
+    virtual void Correo2Click(QObject* Sender);
+    virtual void GenerarReportes1Click(QObject* Sender);
+    virtual void zzz1Click(QObject* Sender);
+    virtual void ImgVorliXClick(QObject* Sender);
+    virtual void AcercadeVorliX1Click(QObject* Sender);
+    // Brings the suite's task administrator back to the front.
+    void MostrarAdmonTareas();
+    // The setting that names the calculator program, by absolute path.
+    static const char* const VariableCalculadora;
 
     // The main dataset: the dataset of DBQbe1.
     ::DataSet* DatasetMaestro() const;
+    // Its command text; empty for a dataset that is not a client dataset.
+    QString ComandoMaestro() const;
     // The title of the form's messages.
     QString TituloForma() const;
+    // The sibling libraries the form loads and keeps: the suite's, unless it is given others.
+    TVSiblingLibraries& Librerias() const { return *FLibrerias; }
+    void setLibrerias(TVSiblingLibraries& Librerias) { FLibrerias = &Librerias; }
 
     // Public state of the form.
-    std::vector<std::unique_ptr<TArregloCampos>> Lista;
+    TListaCampos Lista;
     std::vector<TEntradaBeforePost> ListaBeforePost;
     bool Bandera = false;
     NavButtonSet BtnNavigator;
@@ -136,6 +197,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Steps of the start-up: the launch hand-off with the task administrator, and the caption of
+    // the connection from the sign-on's engine, database and server.
+    bool ValidarLanzamiento(const QString& Mensaje, bool Mostrar, bool NoUsado);
+    void MostrarConexion(const QString& Motor, const QString& Base, const QString& Servidor);
+
+private:
+    bool tabuladorConsumido(QObject* watched, Qt::KeyboardModifiers modifiers);
 
 private:
     void LeerDireccionesLocales();
@@ -146,7 +214,6 @@ private:
     void AsignarGlifos();
     void InstalarGanchos();
     void IniciarSesion(Variant& Resultado);
-    bool ValidarLanzamiento(const QString& Mensaje, bool Mostrar, bool NoUsado);
     bool ComprobarNumeroLanzamiento();
     bool RechazarLanzamiento(const QString& Mensaje);
     void EnlazarFlujo();
@@ -154,7 +221,6 @@ private:
     void AsignarFormatoFecha(const QString& Formato);
     void AdjuntarAuditoria();
     void GenerarEstructuraActualizacion();
-    void MostrarConexion(const QString& Motor, const QString& Base, const QString& Servidor);
     void EnlazarBotonesNavegador();
     void EnlazarPistas();
     void MostrarInsertar(bool Mostrar);
@@ -166,6 +232,28 @@ private:
     static QString TipoError(std::exception_ptr E);
 
     TEstadoModulo& modulo_;
+    DateTime FechaServidor();
+    // EjecutarSQL of the server: the statement, then its parameters' values.
+    int EjecutarSQL(const std::vector<Variant>& Valores, QString& Mensaje);
+    void RegistrarLogGrupo(const QString& Statement, const QString& Operation);
+    bool EsTablaUnica() const;
+    // The statement and the values of its parameters, from Valores and the main dataset's own.
+    std::vector<Variant> SentenciaConValores(const QString& Sentencia, const Params& Valores) const;
+    void InstalarVistaPreviaTeclas();
+
+    void CrearMenuExportar();
+    QMenu* CrearSubmenu(const QString& Nombre, const QString& Caption, const QString& Bitmap, const TTablaMenu& Tabla);
+    // Its three fixed items, then the program's saved entries after a separator, if there are any.
+    void ReconstruirSubmenu(QMenu& Menu, const TTablaMenu& Tabla, bool LeerEntradas);
+    void AgregarItem(QMenu& Menu, const QString& Caption, void (TfrmFormaMaestro::*Comando)(QObject*));
+    void EnlazarComandos();
+    // Calls the export when its library has it, with the cursor put back afterwards; false when
+    // the library lacks it. A library that does not load raises the suite's message for it.
+    template <typename Funcion, typename Llamada>
+    bool LlamarLibreria(const TVSiblingExport<Funcion>& Exportacion, Llamada&& Llamar);
+    quintptr VentanaAplicacion() const;
+    qint16 EmpresaActual() const;
+
     bool GBoUseWorkFlowW = false;
     bool FWFRegExis = false;
     bool FExisPCasCont = false;
@@ -176,4 +264,10 @@ private:
     Variant FCasCont;
     Variant FCodFluj;
     quint32 gWrTamano = 0;
+
+    TVSiblingLibraries* FLibrerias;
+    QPointer<QMenu> FMenuReportes;
+    QPointer<QMenu> FMenuGraficas;
+    QPointer<QMenu> FMenuWord;
+    QPointer<QMenu> FMenuReglas;
 };

@@ -7,6 +7,7 @@
 #include "framework/data/TVSiblingLibraries.h"
 #include "lookup/QbeLiteral.h"
 #include "master/TEstadoModulo.h"
+#include "master/TCursorAlTerminar.h"
 #include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SqlLiteral.h"
@@ -20,18 +21,11 @@
 
 void TfrmFormaMaestro::AppException(QObject* /*Sender*/, std::exception_ptr E)
 {
-    struct CursorNormal {
-        Application* application;
-        ~CursorNormal()
-        {
-            if (application)
-                application->setCursor(crDefault);
-        }
-    } cursor{Application::of(this)};
+    const TCursorAlTerminar cursor(this);
     const QString tipo = TipoError(E);
     if (tipo.isEmpty())
         throw std::bad_alloc();
-    TVSiblingLibraries::Suite().MostrarError(winId(), TituloForma(), tipo, E);
+    Librerias().MostrarError(winId(), TituloForma(), tipo, E);
 }
 
 // The kind letter of the error library; empty for running out of memory, which is never shown.

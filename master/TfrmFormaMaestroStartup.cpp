@@ -97,6 +97,7 @@ void TfrmFormaMaestro::FormCreate(QObject* Sender)
         Dialogs::messageBox(QStringLiteral("No encontró el archivo del sistema de empresas. Verifique!!!"), QString(),
                             MB_OK | MB_ICONERROR);
     EnlazarBotonesNavegador();
+    InstalarVistaPreviaTeclas();
     AjustarResolucion(modulo.frmFormaMaestro);
 }
 
@@ -317,7 +318,7 @@ void TfrmFormaMaestro::PrepararEmpresas(const Variant& Resultado)
     }
     gBoCopyPaste = false;
     AdjuntarAuditoria();
-    NotasVorlix->ActualizarGlifoNotas();
+    ActualizarGlifoNotas();
     CargarBitmapsMenu();
     CrearMenuHerramientas();
     GenerarEstructuraActualizacion();

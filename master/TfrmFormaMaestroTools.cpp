@@ -1,5 +1,7 @@
 #include "master/TfrmFormaMaestro.h"
 
+#include "lookup/TVXDBQbe.h"
+#include "master/TCursorAlTerminar.h"
 #include "master/TEstadoModulo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuitePaths.h"
@@ -8,58 +10,21 @@
 #include "platform/db/ScopeExit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Application.h"
+#include "services/TFrmGnUpdate.h"
 
-#include <QSet>
-
-namespace {
-
-QString letraTipo(FieldType tipo)
-{
-    switch (tipo) {
-    case FieldType::String:
-        return QStringLiteral("S");
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Float:
-        return QStringLiteral("N");
-    case FieldType::DateTime:
-        return QStringLiteral("D");
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
-// The menu pictures, the tool and export menus, the grid-columns list and the audit-date filter
-// are the items the form's definition declares; start-up keeps them as they are.
-void TfrmFormaMaestro::CargarBitmapsMenu() {}
-void TfrmFormaMaestro::CrearMenuHerramientas() {}
+// The grid-columns list and the audit-date filter are the items the form's definition declares;
+// start-up keeps them as they are.
 void TfrmFormaMaestro::CrearMenuColumnas() {}
 void TfrmFormaMaestro::CrearFiltroFecha() {}
 
-// The columns the group update may change: every data field but the company, the audit columns
-// and the workflow keys, in field order.
 void TfrmFormaMaestro::GenerarEstructuraActualizacion()
 {
-    Application* application = Application::of(this);
-    if (application)
+    const TCursorAlTerminar cursor(this);
+    if (Application* application = Application::of(this))
         application->setCursor(crDefault);
-    static const QSet<QString> excluidos = {QStringLiteral("COD_EMPR"), QStringLiteral("ACT_USUA"),
-                                            QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
-                                            QStringLiteral("ADJ_GUID"), QStringLiteral("CAS_CONT")};
-    Lista.clear();
-    if (const ::DataSet* maestro = DatasetMaestro()) {
-        for (int i = 0; i < maestro->fieldCount(); ++i) {
-            const Field& campo = maestro->fields().at(i);
-            if (campo.calculated() || excluidos.contains(Text::upperCase(campo.fieldName())))
-                continue;
-            Lista.push_back(std::make_unique<TArregloCampos>(
-                TArregloCampos{campo.fieldName(), campo.displayLabel(), letraTipo(campo.dataType()), QString()}));
-        }
-    }
-    if (application)
-        application->setCursor(crDefault);
+    const TFrmGnUpdate estructura(this);
+    if (const ::DataSet* maestro = DatasetMaestro())
+        estructura.PLsGn_GenerarEstructura(*maestro, Lista, DBQbe1->SQLUpperCase());
 }
 
 void TfrmFormaMaestro::GuardarColoresGrilla()

@@ -99,7 +99,7 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget* owner) : Form(owner)
     connectGuarded(EdtCampos, &QLineEdit::textChanged, this, [this](const QString& texto) { EdtCamposChange(texto); });
 }
 
-void TFrmGnUpdate::PLsGn_GenerarEstructura(const ::DataSet& DataSet, TListaCampos& Lista, bool /*SQLUpperCase*/)
+void TFrmGnUpdate::PLsGn_GenerarEstructura(const ::DataSet& DataSet, TListaCampos& Lista, bool /*SQLUpperCase*/) const
 {
     for (int i = 0; i < DataSet.fieldCount(); ++i) {
         const Field& campo = DataSet.fields().at(i);

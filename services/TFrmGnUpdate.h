@@ -32,7 +32,7 @@ public:
 
     // Appends a record per column of DataSet the group update may change. SQLUpperCase has no
     // effect; the master form passes its query button's setting.
-    void PLsGn_GenerarEstructura(const ::DataSet& DataSet, TListaCampos& Lista, bool SQLUpperCase);
+    void PLsGn_GenerarEstructura(const ::DataSet& DataSet, TListaCampos& Lista, bool SQLUpperCase) const;
     static void PLsGn_LiberarEstructura(TListaCampos& Lista);
 
     // Shows the dialog; true when it was closed with "Si", and Cambios holds the changes in the

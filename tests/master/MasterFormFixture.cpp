@@ -9,6 +9,7 @@ const QString MasterFormTest::Secret = QStringLiteral("clave del maestro");
 
 void MasterFormTest::SetUp()
 {
+    responder->setOnFailure([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     const QString database = root.file(QStringLiteral("demo.sqlite"));
     engine = std::make_unique<Engine>(database);
     engine->createSchema();

@@ -135,8 +135,9 @@ TEST(SiblingStandInsTest, EveryExportIsTakenSilentlyAndKeptWithItsArguments)
         bool cambiado = true;
         ASSERT_NO_THROW(call.llamar(libraries, &cambiado));
         EXPECT_TRUE(responder.prompts().empty());
-        if (call.respondeCambio)
+        if (call.respondeCambio) {
             EXPECT_FALSE(cambiado);
+        }
         if (!ultima) {
             EXPECT_TRUE(call.argumentos.isEmpty());
             continue;
