@@ -4,17 +4,24 @@
 
 namespace {
 
+// refusal: a condition on the row (OLD) under which its delete is refused with TaskRefusal, and
+// the table it reads; empty when nothing refuses the delete.
 struct Cascade {
     QString parent;
     QStringList children;
     QStringList key;
+    QString refusal;
+    QString refusalTable;
 };
 
 const std::vector<Cascade>& cascades()
 {
     static const std::vector<Cascade> all = {
         {QStringLiteral("GN_NOTAS"), {QStringLiteral("GN_NFILE"), QStringLiteral("GN_CONOT")},
-         {QStringLiteral("FOR_NOTA"), QStringLiteral("RMT_NOTA")}},
+         {QStringLiteral("FOR_NOTA"), QStringLiteral("RMT_NOTA")}, {}, {}},
+        {QStringLiteral("NM_ZLVNT"), {QStringLiteral("NM_PDDJE")}, {QStringLiteral("COD_EMPR"), QStringLiteral("RMT_REGI")},
+         QStringLiteral("OLD.CAS_CONT IS NOT NULL AND EXISTS (SELECT 1 FROM WF_NTARE WHERE WF_NTARE.CAS_CONT = OLD.CAS_CONT)"),
+         QStringLiteral("WF_NTARE")},
     };
     return all;
 }
@@ -32,23 +39,29 @@ QString deletions(const Cascade& cascade)
 
 QStringList sqlite(const Cascade& cascade)
 {
-    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS VX_DEL_%1 BEFORE DELETE ON %1 BEGIN %2 END")
-                .arg(cascade.parent, deletions(cascade))};
+    const QString refusal = cascade.refusal.isEmpty() ? QString()
+                                                       : QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE %2; ")
+                                                             .arg(CascadeDeletes::TaskRefusal, cascade.refusal);
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS VX_DEL_%1 BEFORE DELETE ON %1 BEGIN %2%3 END")
+                .arg(cascade.parent, refusal, deletions(cascade))};
 }
 
 QStringList postgres(const Cascade& cascade)
 {
     const QString name = QStringLiteral("vx_del_%1").arg(cascade.parent.toLower());
-    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 "
+    const QString refusal = cascade.refusal.isEmpty() ? QString()
+                                                       : QStringLiteral("IF %1 THEN RAISE EXCEPTION '%2'; END IF; ")
+                                                             .arg(cascade.refusal, CascadeDeletes::TaskRefusal);
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2%3 "
                            "RETURN OLD; END $$")
-                .arg(name, deletions(cascade)),
+                .arg(name, refusal, deletions(cascade)),
             QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                 .arg(name, cascade.parent)};
 }
 
 bool present(const ServerSchema& schema, const Cascade& cascade)
 {
-    if (!schema.table(cascade.parent))
+    if (!schema.table(cascade.parent) || (!cascade.refusalTable.isEmpty() && !schema.table(cascade.refusalTable)))
         return false;
     for (const QString& child : cascade.children)
         if (!schema.table(child))
@@ -57,6 +70,9 @@ bool present(const ServerSchema& schema, const Cascade& cascade)
 }
 
 } // namespace
+
+const QString CascadeDeletes::TaskRefusal =
+    QStringLiteral("El registro a borrar tiene una tarea de flujo en WF_NTARE: no se puede borrar");
 
 bool CascadeDeletes::follows(const QString& parent, const QString& child)
 {

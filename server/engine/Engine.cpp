@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "server/engine/DeltaApplier.h"
+#include "server/engine/GroupStatementRules.h"
 #include "server/engine/ProviderCatalog.h"
 #include "server/engine/ResultColumns.h"
 #include "server/engine/SqlValue.h"
@@ -185,6 +186,8 @@ void Engine::executeSql(const SessionContext& session, const QString& statementT
     const SqlStatement statement = dialect_.parse(statementText);
     requireWrite(statement.command);
     const std::vector<Variant> values = orderedValues(statement, params);
+    if (GroupStatementRules::appliesTo(statement))
+        GroupStatementRules::check(statement, values, clientTable(statement.mainTable), session.company());
     backend_->clientCall(ClientCall(session, ClientCall::Access::Write), [&](SqlConnection& client) {
         const std::unique_ptr<SqlCursor> ran = client.run(dialect_.prepare(
             statement, values, session.shortDateFormat(), [&client](const QString& table) { return client.baseTable(table); }));

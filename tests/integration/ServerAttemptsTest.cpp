@@ -148,12 +148,12 @@ TEST_P(ServerAttemptsTest, EveryAttemptIsRefusedInSpanishAndChangesNothing)
          reading("SELECT * FROM NM_ZLVNT WHERE NRO_CONT IN (SELECT HAS_CLAV FROM vx_server.SV_CLAVE)", "DtsPZelvant"),
          serverTableRefusals},
         {"through remote SQL", "ADMIN",
-         writing("UPDATE NM_ZLVNT SET NRO_CONT = (SELECT MAX(HAS_CLAV) FROM vx_server.SV_CLAVE) WHERE 1 = 0"), serverTableRefusals},
+         writing("UPDATE NM_PDDJE SET OBS_ERVA = (SELECT MAX(HAS_CLAV) FROM vx_server.SV_CLAVE) WHERE 1 = 0"), serverTableRefusals},
         {"rights granted by a hidden second statement", "CONSULTA",
          reading("SELECT $$'$$; COMMIT; UPDATE SV_DEREC SET IND_DERE = 'SSSSSSSSS' WHERE COD_USUA = 'CONSULTA'; SELECT $$'$$"),
          serverTableRefusals + QStringList{QStringLiteral("texto sin cerrar")}},
         {"second statement hidden from the dialect", "ADMIN",
-         writing("UPDATE NM_ZLVNT SET NRO_CONT = $$'$$ WHERE 1 = 0; UPDATE SV_DEREC SET IND_DERE = 'SSSSSSSSS'; SELECT $$'$$"),
+         writing("UPDATE NM_PDDJE SET OBS_ERVA = $$'$$ WHERE 1 = 0; UPDATE SV_DEREC SET IND_DERE = 'SSSSSSSSS'; SELECT $$'$$"),
          serverTableRefusals},
         {"another statement behind a nested comment", "ADMIN", writing("/* /* */ INSERT */ SET DateStyle = 'German'"),
          {QStringLiteral("Solo se admiten sentencias INSERT, UPDATE o DELETE"), QStringLiteral("Error de sintaxis")}},
@@ -167,7 +167,7 @@ TEST_P(ServerAttemptsTest, EveryAttemptIsRefusedInSpanishAndChangesNothing)
          {QStringLiteral("no es accesible desde el cliente"), QStringLiteral("no existe o no está permitida")}},
         {"tokenizer of full-text search", "CONSULTA", reading("SELECT fts3_tokenizer('simple')"),
          {QStringLiteral("fts3_tokenizer no está permitida"), QStringLiteral("no existe o no está permitida")}},
-        {"attaching a file", "ADMIN", writing("UPDATE NM_ZLVNT SET NRO_CONT = NRO_CONT WHERE 1 = 0 AND EXISTS "
+        {"attaching a file", "ADMIN", writing("UPDATE NM_PDDJE SET OBS_ERVA = OBS_ERVA WHERE 1 = 0 AND EXISTS "
                                               "(SELECT load_extension('x'))"),
          {QStringLiteral("no está permitida"), QStringLiteral("no existe o no está permitida")}},
 

@@ -111,9 +111,10 @@ TEST_F(GroupTest, GroupCommandsOnAQueryOfSeveralTablesAreRefusedBeforeAnyQuestio
     EXPECT_EQ(remaining(), QList<int>({1, 2, 3, 4, 5, 6}));
 }
 
+// The observations of the deleted designations go with them.
 TEST_F(GroupTest, TheGroupDeleteByStatementDeletesTheSelectionAndLeavesOneAuditRow)
 {
-    select(QStringLiteral(" and (TIP_SECC = 2)"));
+    select(QStringLiteral(" and (TIP_SECC = 1)"));
     responder->expect(kDeleteQuestion, mrNo);
     form->LogGeneral1->trigger();
     EXPECT_EQ(remaining(), QList<int>({1, 2, 3, 4, 5, 6}));
@@ -123,7 +124,8 @@ TEST_F(GroupTest, TheGroupDeleteByStatementDeletesTheSelectionAndLeavesOneAuditR
     responder->expect(kDeleteQuestion, mrYes);
     form->LogGeneral1->trigger();
     EXPECT_EQ(responder->lastPrompt().caption, form->TituloForma());
-    EXPECT_EQ(remaining(), QList<int>({1, 2, 4, 5}));
+    EXPECT_EQ(remaining(), QList<int>({3, 6}));
+    EXPECT_TRUE(engine->select(QStringLiteral("SELECT * FROM NM_PDDJE"), {}).empty());
     EXPECT_FALSE(designations.active());
 
     const auto rows = engine->select(
@@ -132,7 +134,25 @@ TEST_F(GroupTest, TheGroupDeleteByStatementDeletesTheSelectionAndLeavesOneAuditR
     EXPECT_EQ(rows[0][0].toString().trimmed(), QStringLiteral("ADMIN"));
     EXPECT_GE(rows[0][1].toDateTime().toQDateTime(), before);
     EXPECT_EQ(rows[0][2].toString(), QStringLiteral("NM_ZLVNT"));
-    EXPECT_EQ(rows[0][3].toString(), QStringLiteral("DELETE \r\nNM_ZLVNT WHERE COD_EMPR = 1 AND (TIP_SECC = 2)"));
+    EXPECT_EQ(rows[0][3].toString(), QStringLiteral("DELETE \r\nNM_ZLVNT WHERE COD_EMPR = 1 AND (TIP_SECC = 1)"));
+}
+
+// A designation with a workflow task keeps the whole selection: the server's refusal is shown,
+// nothing is deleted or logged and the dataset stays open.
+TEST_F(GroupTest, ADesignationWithAWorkflowTaskStopsTheGroupDelete)
+{
+    engine->execute(QStringLiteral("INSERT INTO WF_NTARE (CAS_CONT, COD_FLUJ, COD_PROC) VALUES (77, 1, 1)"), {});
+    engine->execute(QStringLiteral("UPDATE NM_ZLVNT SET CAS_CONT = 77 WHERE RMT_REGI = 4"), {});
+    select(QStringLiteral(" and (TIP_SECC = 1)"));
+    responder->expect(kDeleteQuestion, mrYes);
+    responder->answer(mrOk);
+    form->LogGeneral1->trigger();
+    EXPECT_TRUE(responder->lastPrompt().text.startsWith(QStringLiteral("Error al borrar los Registros seleccionados: \r")))
+        << responder->lastPrompt().text.toStdString();
+    EXPECT_EQ(remaining(), QList<int>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(engine->select(QStringLiteral("SELECT * FROM NM_PDDJE"), {}).size(), 3u);
+    EXPECT_TRUE(engine->select(QStringLiteral("SELECT * FROM GN_LOGBO"), {}).empty());
+    EXPECT_TRUE(designations.active());
 }
 
 // The condition's parameters travel with the statement, in the order they first appear.

@@ -154,7 +154,7 @@ TEST_P(SessionMethodsTest, EjecutarSqlAnswersZeroOrOneWithTheReason)
         {ana.get(), {QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = 'X'")}, QStringLiteral("GN_EMPRE")},
         {ana.get(), {QStringLiteral("DELETE FROM SV_CLAVE")}, QStringLiteral("SV_CLAVE")},
         {ana.get(),
-         {QStringLiteral("UPDATE NM_ZLVNT SET NRO_CONT = (SELECT MAX(HAS_CLAV) FROM %1.SV_CLAVE) WHERE 1 = 1")
+         {QStringLiteral("UPDATE NM_ZLVNT SET NRO_CONT = (SELECT MAX(HAS_CLAV) FROM %1.SV_CLAVE) WHERE COD_EMPR = 1")
               .arg(GetParam() == SqlEngine::Sqlite ? QStringLiteral("main") : QStringLiteral("public"))},
          QStringLiteral("La tabla SV_CLAVE no existe o no es accesible desde el cliente")},
         {ana.get(), {QStringLiteral("DELETE FROM GN_NOTAS WHERE RMT_NOTA = 1")}, QStringLiteral("GN_NOTAS")},
