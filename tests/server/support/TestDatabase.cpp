@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -52,10 +53,20 @@ TestDatabase::~TestDatabase()
 {
     if (pgDatabase_.isEmpty())
         return;
-    try {
-        pgRun(pgUrl(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
-    } catch (const Exception& error) {
-        ADD_FAILURE() << "the test database stays behind: " << error.what();
+    // A server process a test started (the daemon, a statement being cancelled) may still be leaving the
+    // database for a moment after the test is over; the drop waits for it rather than failing the test.
+    const QString drop = QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            pgRun(pgUrl(), drop);
+            return;
+        } catch (const Exception& error) {
+            if (attempt == 100 || !QString::fromUtf8(error.what()).contains(QStringLiteral("other users"))) {
+                ADD_FAILURE() << "the test database stays behind: " << error.what();
+                return;
+            }
+            QThread::msleep(100);
+        }
     }
 }
 
