@@ -94,12 +94,12 @@ TEST_P(TVPFieldTest, EachButtonValidatesAgainstItsOwnQuery)
 
     EXPECT_TRUE(escribir(campo("COD_EMPL"), 1005.0));
     EXPECT_EQ(empleados->LookUpValue(), QStringLiteral("Sofía"));
-    EXPECT_TRUE(escribir(campo("COD_SECC"), QStringLiteral("MED")));
+    EXPECT_TRUE(escribir(campo("COD_SECC"), QStringLiteral("102")));
     EXPECT_EQ(seccionales->LookUpValue(), QStringLiteral("Seccional Medellín"));
     EXPECT_EQ(empleados->LookUpValue(), QStringLiteral("Sofía"));
 
     responder.expect(QStringLiteral(" Valor para campo [Seccional] no valido "), mrOk);
-    EXPECT_FALSE(escribir(campo("COD_SECC"), QStringLiteral("BAQ"))) << "BAQ is a seccional of company 2";
+    EXPECT_FALSE(escribir(campo("COD_SECC"), QStringLiteral("201"))) << "201 is a seccional of company 2";
     EXPECT_TRUE(campo("COD_SECC").isNull());
     responder.expect(QStringLiteral(" Valor para campo [Código Empleado] no valido "), mrOk);
     EXPECT_FALSE(escribir(campo("COD_EMPL"), 1008.0)) << "1008 has no active contract";

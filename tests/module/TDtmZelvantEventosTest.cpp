@@ -178,7 +178,7 @@ TEST_F(EventosTest, NewDesignationWithEmptyMemosLeavesNoObservations)
 {
     zelvant().append();
     campo("COD_EMPL").setAsFloat(1001);
-    campo("COD_SECC").setAsString(QStringLiteral("BOG"));
+    campo("COD_SECC").setAsString(QStringLiteral("101"));
     campo("COD_JEDE").setAsInteger(2);
     campo("COD_ARBO").setAsInteger(1);
     campo("IDE_ARBO").setAsString(QStringLiteral("BI"));
@@ -206,7 +206,7 @@ TEST_F(EventosTest, TwoSessionsPostingAtOnceGetDifferentNumbers)
         DataSet& z = *modulo.QryZelvant;
         z.append();
         const std::pair<const char*, Variant> valores[] = {
-            {"COD_EMPL", 1001.0}, {"COD_SECC", QStringLiteral("BOG")}, {"COD_JEDE", 2}, {"COD_ARBO", 1},
+            {"COD_EMPL", 1001.0}, {"COD_SECC", QStringLiteral("101")}, {"COD_JEDE", 2}, {"COD_ARBO", 1},
             {"IDE_ARBO", QStringLiteral("BI")}, {"RMT_NIVE", 7}, {"FEC_SOLI", fecha(2024, 5, 2)}};
         for (const auto& [nombre, valor] : valores)
             z.fieldByName(QString::fromLatin1(nombre)).setValue(valor);

@@ -43,12 +43,12 @@ TEST_F(SueldosTest, EmployeeWithoutCareerSlotIsRefusedAndTheFieldKeepsItsValue)
 TEST_F(SueldosTest, SeccionalGivesItsTypeOrIsRefused)
 {
     zelvant().append();
-    campo("COD_SECC").setAsString(QStringLiteral("MED"));
+    campo("COD_SECC").setAsString(QStringLiteral("102"));
     EXPECT_EQ(campo("TIP_SECC").asInteger(), 2);
     EXPECT_EQ(errorDe([&] { campo("COD_SECC").setAsString(QStringLiteral("XYZ")); }), u"Seccional no válida");
-    EXPECT_EQ(errorDe([&] { campo("COD_SECC").setAsString(QStringLiteral("CAL")); }),
+    EXPECT_EQ(errorDe([&] { campo("COD_SECC").setAsString(QStringLiteral("103")); }),
               u"No se ha definido el tipo de Seccional.\rVerifique la tabla GN_INFSC campo TIP_SECC ");
-    EXPECT_EQ(campo("COD_SECC").asString(), u"MED");
+    EXPECT_EQ(campo("COD_SECC").asString(), u"102");
 }
 
 TEST_F(SueldosTest, DesignationAboveTheEmployeesLevelIsRefused)

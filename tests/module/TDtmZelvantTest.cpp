@@ -13,7 +13,7 @@ protected:
     {
         zelvant().append();
         campo("COD_EMPL").setAsFloat(1001);
-        campo("COD_SECC").setAsString(QStringLiteral("BOG"));
+        campo("COD_SECC").setAsString(QStringLiteral("101"));
         campo("COD_JEDE").setAsInteger(2);
         campo("COD_ARBO").setAsInteger(1);
         campo("IDE_ARBO").setAsString(QStringLiteral("BI"));

@@ -66,10 +66,10 @@ const std::vector<Caso> Casos = {
     {"ContratoInactivoAntesQueUbicacion", {}, 5, {{"RMT_NIVE", Variant::null()}}, {},
      QStringLiteral("El Empleaado  Tiene Conrato Inactivo ")},
     {"SinUbicacion", {}, 1, {{"RMT_NIVE", Variant::null()}}, {}, QStringLiteral("Debe Seleccionar La Ubicación del Árbol!!")},
-    {"DuplicadoNo", {}, 1, {{"COD_SECC", QStringLiteral("MED")}, {"RMT_NIVE", 3}}, {mrNo}, Silencioso},
-    {"DuplicadoSi", {}, 1, {{"COD_SECC", QStringLiteral("MED")}, {"RMT_NIVE", 3}}, {mrYes}, QString()},
+    {"DuplicadoNo", {}, 1, {{"COD_SECC", QStringLiteral("102")}, {"RMT_NIVE", 3}}, {mrNo}, Silencioso},
+    {"DuplicadoSi", {}, 1, {{"COD_SECC", QStringLiteral("102")}, {"RMT_NIVE", 3}}, {mrYes}, QString()},
     {"PosesionConJefeEnPosesion", {}, 2,
-     {{"COD_SECC", QStringLiteral("MED")}, {"RMT_NIVE", 3}, {"EST_DESI", QStringLiteral("P")},
+     {{"COD_SECC", QStringLiteral("102")}, {"RMT_NIVE", 3}, {"EST_DESI", QStringLiteral("P")},
       {"NRO_PROC", QStringLiteral("ACT-9")}, {"FEC_PROC", fecha(2024, 3, 1)}},
      {}, QStringLiteral("Ya Existe una Designación para la Seccional y Dependencia Seleccionada")},
     {"OtraPosesionDelEmpleado", {QStringLiteral("UPDATE NM_ZLVNT SET COD_EMPL = 1007, NRO_CONT = '1' WHERE RMT_REGI = 3")}, 2,
@@ -126,7 +126,7 @@ TEST_F(InsercionTest, RowInsertedInPossessionChecksTheStaffPlanSlot)
     EXPECT_EQ(dtm().EstadoAnterior(), u"P");
     zelvant().append();
     const std::pair<const char*, Variant> valores[] = {
-        {"COD_EMPL", 1007.0}, {"COD_SECC", QStringLiteral("BOG")}, {"COD_JEDE", 2}, {"COD_ARBO", 1},
+        {"COD_EMPL", 1007.0}, {"COD_SECC", QStringLiteral("101")}, {"COD_JEDE", 2}, {"COD_ARBO", 1},
         {"IDE_ARBO", QStringLiteral("BI")}, {"RMT_NIVE", 5}, {"FEC_SOLI", fecha(2024, 5, 2)},
         {"NRO_APRO", QStringLiteral("R-1")}, {"FEC_APRO", fecha(2024, 5, 3)}, {"NRO_PROC", QStringLiteral("P-1")},
         {"FEC_PROC", fecha(2030, 5, 4)}, {"EST_DESI", QStringLiteral("P")}};

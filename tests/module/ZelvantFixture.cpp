@@ -5,9 +5,6 @@
 void ZelvantTest::SetUp()
 {
     servidor_ = std::make_unique<DemoServer>();
-    for (int plan : {301, 302, 303, 304})
-        exec(QStringLiteral("INSERT INTO AC_PLANT (COD_EMPR, RMT_PLAN, COD_EMPL, TIP_CARG) VALUES (1, :P, :E, 'CA')"),
-             {plan, double(plan == 301 ? 1001 : plan == 302 ? 1002 : plan == 303 ? 1007 : 1005)});
     aplicacion_ = std::make_unique<Application>();
     aplicacion_->setTag(1);
     dtm_ = &nuevoModulo(&forma);

@@ -15,8 +15,8 @@
 
 // The designation data module of company 1 on the real in-process server with the demo data, a
 // test form in place of the designations form, and a session of its own for each data module.
-// The demo data gets staff-plan rows of a career type for employees 1001, 1002, 1007 and 1005, so
-// that they pass the employee validation.
+// Employees 1001, 1002, 1007 and 1005 hold staff-plan places of a career type in the demo data, so
+// they pass the employee validation.
 class ZelvantTest : public ::testing::Test {
 protected:
     void SetUp() override;

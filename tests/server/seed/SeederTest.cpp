@@ -11,6 +11,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         Seeder(engine()).seed();
     }
     int count(const QString& statement) { return rows(statement)[0][0].toInt(); }
@@ -28,6 +30,38 @@ TEST_P(SeederTest, DemoSuiteHoldsWhatTheDesignationsScreenWalks)
     ASSERT_EQ(designations.rowCount(), 6);
     EXPECT_EQ(designations.value(2, designations.fieldIndex(QStringLiteral("FEC_PROC"))).toDateTime(), DateTime::encodeDate(2024, 1, 10));
     EXPECT_EQ(designations.value(0, designations.fieldIndex(QStringLiteral("COD_CARG"))).toString(), QStringLiteral("5001"));
+}
+
+// A new user designates in either company: employees who pass the employee validation (an active
+// contract and a staff-plan place of a career type), seccionales the designation lookup reads as
+// numbers, and designation slots both vacant and occupied.
+TEST_P(SeederTest, EitherCompanyHasWhatADesignationNeedsThroughItsWholeLifeCycle)
+{
+    const auto contar = [this](const QString& sentencia, int empresa) {
+        return rows(sentencia, {Variant(empresa)})[0][0].toInt();
+    };
+    for (int empresa : {1, 2}) {
+        SCOPED_TRACE(empresa);
+        EXPECT_GE(contar(QStringLiteral("SELECT COUNT(DISTINCT A.COD_EMPL) FROM BI_EMPLE A, NM_CONTR B, AC_PLANT C, BI_CARGO E, AC_TIPCA D "
+                                        "WHERE A.COD_EMPR = B.COD_EMPR AND A.COD_EMPL = B.COD_EMPL AND A.COD_EMPR = C.COD_EMPR "
+                                        "AND A.COD_EMPL = C.COD_EMPL AND B.COD_EMPR = E.COD_EMPR AND B.COD_CARG = E.COD_CARG "
+                                        "AND C.COD_EMPR = D.COD_EMPR AND C.TIP_CARG = D.TIP_CARG AND D.IND_TICA = 'S' "
+                                        "AND B.IND_ACTI = 'A' AND A.COD_EMPR = ?"),
+                         empresa),
+                  2);
+        const QString plazas = QStringLiteral("SELECT COUNT(*) FROM NM_JEPLA J, AC_PLANT P WHERE P.COD_EMPR = J.COD_EMPR "
+                                              "AND P.RMT_PLAN = J.RMT_PLAN AND J.COD_EMPR = ? AND P.COD_EMPL IS ");
+        EXPECT_GE(contar(plazas + QStringLiteral("NULL"), empresa), 1) << "a vacant slot";
+        EXPECT_GE(contar(plazas + QStringLiteral("NOT NULL"), empresa), 1) << "an occupied slot";
+        EXPECT_GE(contar(QStringLiteral("SELECT COUNT(*) FROM NM_VARIG WHERE COD_VARI = 'POR_PDIR' AND COD_EMPR = ?"), empresa), 1);
+        EXPECT_GE(contar(QStringLiteral("SELECT COUNT(*) FROM BI_SEAUM WHERE COD_EMPR = ?"), empresa), 1);
+        EXPECT_GE(contar(QStringLiteral("SELECT COUNT(*) FROM NM_MDEJA WHERE TIP_MDEJ = 'I' AND COD_EMPR = ?"), empresa), 1);
+    }
+    for (const auto& fila : rows(QStringLiteral("SELECT COD_SECC FROM GN_INFSC"))) {
+        bool numero = false;
+        fila[0].toString().trimmed().toInt(&numero);
+        EXPECT_TRUE(numero) << fila[0].toString().toStdString();
+    }
 }
 
 TEST_P(SeederTest, EveryDemoUserHasRightsAndNoPasswordIsSeeded)
