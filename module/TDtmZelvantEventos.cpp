@@ -144,16 +144,16 @@ void TDtmZelvant::CargarObservaciones()
 
 // Each type's row is rewritten in place, and only a memo that became empty or non-empty deletes or
 // inserts one: a failure half-way never leaves the designation without the observations it had.
+// Without the form there are no memos to read, so the rows stay as they are.
 void TDtmZelvant::GuardarObservaciones()
 {
     const Variant registro = campo(*QryZelvant, "RMT_REGI").value();
-    if (registro.isEmptyOrNull())
+    if (!FForma || registro.isEmptyOrNull())
         return;
     Consultar(*QryNmPddje, QStringLiteral("SELECT * FROM NM_PDDJE WHERE COD_EMPR = ") + QString::number(Empresa())
                                + QStringLiteral(" AND RMT_REGI = ") + varToStr(registro));
     for (const Observacion& observacion : Observaciones) {
-        const QString texto = FForma ? FForma->TextoMemo(observacion.memo).trimmed() : QString();
-        GuardarObservacion(QString::fromLatin1(observacion.tipo), texto, registro);
+        GuardarObservacion(QString::fromLatin1(observacion.tipo), FForma->TextoMemo(observacion.memo).trimmed(), registro);
     }
 }
 

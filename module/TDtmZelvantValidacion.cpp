@@ -2,6 +2,7 @@
 
 #include "framework/data/SClientDataSet.h"
 #include "module/IFrmZelvant.h"
+#include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SqlLiteral.h"
 #include "platform/ui/Dialogs.h"
@@ -149,10 +150,12 @@ void TDtmZelvant::ValidarDesignacion()
         if (conSeccional && jefeEnPosesion())
             throw Exception(QStringLiteral("Ya Existe una Designación para la Seccional y Dependencia Seleccionada"));
 
-        const Field& planta = campo(z, "DtfRmtPlan");
-        if (EstadoPrevio() != estado && !planta.isNull() && planta.asInteger() > 0) {
-            const int cargo = campo(z, "CAR_JEFA").value().toInt();
-            if (cargo > 50000 && cargo != 50504) {
+        if (EstadoPrevio() != estado) {
+            // The position is read as a number before the slot is looked at, so a code that is no
+            // number refuses the possession whatever the slot.
+            const int cargo = strToInt(campo(z, "CAR_JEFA").asString());
+            const Field& planta = campo(z, "DtfRmtPlan");
+            if (cargo > 50000 && cargo != 50504 && !planta.isNull() && planta.asInteger() > 0) {
                 const QString slot = planta.asString();
                 Consultar(*QryTemporal, QStringLiteral("SELECT COD_EMPL FROM AC_PLANT WHERE COD_EMPR = ") + empresa
                                             + QStringLiteral("  AND RMT_PLAN = ") + slot);

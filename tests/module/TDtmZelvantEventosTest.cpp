@@ -174,6 +174,22 @@ TEST_F(EventosTest, ObservationsAreRewrittenInPlaceAndRemovedWhenEmptied)
     EXPECT_EQ(varToStr(obs[0][0]), u"R");
 }
 
+// A data module without its form has no memos to read: a post keeps the observations as they were.
+TEST_F(EventosTest, WithoutTheFormAPostKeepsTheObservations)
+{
+    const QString sentencia = QStringLiteral("SELECT TIP_OBSE, OBS_ERVA, ACT_HORA FROM NM_PDDJE ORDER BY RMT_REGI, TIP_OBSE");
+    const auto antes = filas(sentencia);
+    dtm().setForma(nullptr);
+    ir(1);
+    zelvant().edit();
+    // Nobody stamps the row without the form's user.
+    campo("ACT_USUA").setAsString(QStringLiteral("ADMIN"));
+    campo("NRO_COMU").setAsString(QStringLiteral("COM-SIN-FORMA"));
+    zelvant().post();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NM_ZLVNT WHERE RMT_REGI = 1 AND NRO_COMU = 'COM-SIN-FORMA'")), 1);
+    EXPECT_EQ(filas(sentencia), antes);
+}
+
 TEST_F(EventosTest, NewDesignationWithEmptyMemosLeavesNoObservations)
 {
     zelvant().append();
