@@ -261,7 +261,9 @@ Variant Session::BuscarPathProgramaArreglo(MethodArguments& args)
     return {};
 }
 
-// Refusals come back in the answer, as every other failure of the process does.
+// Refusals come back in the answer, as every other failure of the process does. The news change the
+// designations of the company asked for, so the user's right to edit them there is checked, not
+// the one of the company the session works in.
 Variant Session::CrearNovedades(MethodArguments& args)
 {
     args.requireCount(2);
@@ -277,7 +279,8 @@ Variant Session::CrearNovedades(MethodArguments& args)
         failure = QStringLiteral("La empresa %1 no está asignada al usuario %2").arg(company).arg(user.user);
     } else {
         try {
-            checkWrite(QStringLiteral("NM_ZLVNT"), UpdateKind::Modify);
+            const ProgramRights rights = signOn_.rightsFor(user.user, user.program, company).value_or(ProgramRights());
+            policy_.checkWrite(user.user, rights, QStringLiteral("NM_ZLVNT"), UpdateKind::Modify, false);
             failure = salaryNews_.create(user.user, company, designation, bonusPercent, raiseDate);
         } catch (const Exception& e) {
             failure = e.message();

@@ -66,3 +66,16 @@ TEST_P(SalaryNewsTest, ReportsWhatItCouldNotDo)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_NOVED WHERE RMT_REGI = 2")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_NOVED")), 1);
 }
+
+// The right is the one of the company whose designations change, whatever company the session
+// works in.
+TEST_P(SalaryNewsTest, TheEditRightOfTheCompanyAskedForIsChecked)
+{
+    // ANA edits the designations of every company but 1, where she only browses.
+    exec(QStringLiteral("INSERT INTO SV_DEREC (COD_USUA, COD_PROG, COD_EMPR, TIP_USUA, IND_DERE) "
+                        "VALUES ('ANA', 'VZELVANT', 1, 'C', 'NNNSSNNNN')"));
+    const auto ana = signedOn(QStringLiteral("ANA"), 2);
+    EXPECT_EQ(create(*ana, 1, -1), QStringLiteral("El usuario ANA no tiene permiso para modificar registros de NM_ZLVNT"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_NOVED")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_ZLVNT WHERE FEC_INCR = :F"), {raiseDate}), 0);
+}
