@@ -170,6 +170,11 @@ void DBGrid::editButtonClick()
         onEditButtonClick_(*this);
 }
 
+void DBGrid::setColumnTitle(int column, const QString& title)
+{
+    model_->setHeaderData(column, Qt::Horizontal, title, Qt::DisplayRole);
+}
+
 QFont DBGrid::titleFont(int column) const
 {
     const QVariant font = model_->headerData(column, Qt::Horizontal, Qt::FontRole);

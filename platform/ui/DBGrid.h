@@ -88,6 +88,8 @@ public:
     bool hasEllipsis(int column) const;
     // What a click on the ellipsis button does.
     void editButtonClick();
+    // A column's own title, in place of its field's display name.
+    void setColumnTitle(int column, const QString& title);
     QFont titleFont(int column) const;
     void setTitleFont(int column, const QFont& font);
     TColor titleColor(int column) const;

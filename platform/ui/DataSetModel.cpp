@@ -178,17 +178,18 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole && section == currentRow() ? QStringLiteral("\u25BA") : QVariant();
-    if (role == Qt::DisplayRole) {
+    const QVariant own = headerRoles_.value(headerKey(section)).value(role);
+    if (role == Qt::DisplayRole && !own.isValid()) {
         const Field* titled = field(section);
         return titled ? titled->displayName() : QVariant();
     }
-    return headerRoles_.value(headerKey(section)).value(role);
+    return own;
 }
 
 bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
     const QString key = headerKey(section);
-    if (orientation != Qt::Horizontal || key.isEmpty() || role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || key.isEmpty())
         return false;
     headerRoles_[key][role] = value;
     Q_EMIT headerDataChanged(orientation, section, section);

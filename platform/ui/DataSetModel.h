@@ -47,7 +47,8 @@ public:
     // Edits the current record through the field's text, as an editor of the field would.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // Title fonts and colours stay with the field's column across reopenings.
+    // Titles, title fonts and colours stay with the field's column across reopenings; a column
+    // without a title of its own shows its field's display name.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
 Q_SIGNALS:

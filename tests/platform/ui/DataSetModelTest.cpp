@@ -112,18 +112,22 @@ TEST_F(DataSetModelTest, EditingGoesThroughTheFieldOfTheCurrentRecord)
     EXPECT_EQ(field("COD_EMPL").asInteger(), 1);
 }
 
-TEST_F(DataSetModelTest, TitleFontsStayWithTheirFieldAcrossAReopening)
+TEST_F(DataSetModelTest, TitlesAndTitleFontsStayWithTheirFieldAcrossAReopening)
 {
     QFont bold;
     bold.setBold(true);
+    const QString before = model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_TRUE(model.setHeaderData(1, Qt::Horizontal, bold, Qt::FontRole));
-    EXPECT_FALSE(model.setHeaderData(1, Qt::Horizontal, QStringLiteral("X"), Qt::DisplayRole));
+    EXPECT_TRUE(model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Título propio"), Qt::DisplayRole));
+    EXPECT_FALSE(model.setHeaderData(1, Qt::Vertical, QStringLiteral("X"), Qt::DisplayRole));
     const DataPacket rows = employees.data();
     employees.close();
     EXPECT_EQ(model.columnCount(), 0);
     employees.setData(rows);
     EXPECT_TRUE(model.headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Título propio"));
     EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), before) << "the field's own label";
 }
 
 } // namespace
