@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 #include <vector>
 
 namespace {
@@ -68,19 +69,6 @@ void RegistrarParametros()
         SetParams(VQu::TextoAncho(Producto));
 }
 
-// A bare name would be looked up through PATH and a relative path in the working folder, so only
-// the suite's own programs may run.
-QString ProgramaDelVinculo(const QString& programa)
-{
-    static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    if (unidad.match(programa).hasMatch())
-        return SuitePaths::suiteFile(programa);
-    const QString ruta = QDir::cleanPath(programa);
-    if (!QDir::isAbsolutePath(programa) || !ruta.startsWith(SuitePaths::root() + u'/'))
-        throw ESecurityError(QStringLiteral("El programa del vínculo no está en la carpeta de Vorlix: %1").arg(programa));
-    return ruta;
-}
-
 } // namespace
 
 QString CodificarParametros(const QString& texto)
@@ -137,11 +125,29 @@ QString DireccionVinculoWeb(const QString& Path, qint16 empresa, const QString& 
     return Path.left(marcador + Marcador.size()) + CodificarParametros(texto);
 }
 
+// A text holding "HTTP" somewhere may be a link of another kind (mailto:, file:), which the desktop
+// would hand to a program of its own.
 void AbrirVinculoWeb(const QString& Path, const QString& filtro, const DataSet* dataSet, const QObject* component)
 {
     const QString direccion = DireccionVinculoWeb(Path, EmpresaVinculo(dataSet, component), filtro);
+    const QString esquema = QUrl(direccion).scheme().toLower();
+    if (esquema != u"http" && esquema != u"https")
+        throw ESecurityError(QStringLiteral("Solo se abren vínculos web http o https: %1").arg(Path));
     RegistrarParametros();
     Launcher::shellOpen(direccion);
+}
+
+// A bare name would be looked up through PATH and a relative path in the working folder, so only
+// the suite's own programs may run.
+QString ProgramaDelVinculo(const QString& programa)
+{
+    static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    if (unidad.match(programa).hasMatch())
+        return SuitePaths::suiteFile(programa);
+    const QString ruta = QDir::cleanPath(programa);
+    if (!QDir::isAbsolutePath(programa) || !ruta.startsWith(SuitePaths::root() + u'/'))
+        throw ESecurityError(QStringLiteral("El programa del vínculo no está en la carpeta de Vorlix: %1").arg(programa));
+    return ruta;
 }
 
 void IniciarProgramaVinculo(const QString& programa, const QStringList& argumentos)

@@ -22,11 +22,13 @@ qint16 EmpresaVinculo(const DataSet* dataSet, const QObject* component);
 // appended in double quotes, coded again. A link without "K=" carries no parameters to rewrite.
 QString DireccionVinculoWeb(const QString& Path, qint16 empresa, const QString& filtro);
 // Registers the product with the parameters library and opens the page; raises when the library
-// is missing.
+// is missing. Only http and https addresses are opened; anything else raises ESecurityError.
 void AbrirVinculoWeb(const QString& Path, const QString& filtro, const DataSet* dataSet, const QObject* component);
 
-// Starts a sibling program with its arguments, never through a shell. A path of the suite's drive
-// ("c:\Vorlix\...") is the program's place under the suite's root; an absolute path must lie
-// under that root too. Any other program raises ESecurityError. A program that does not start is
-// not reported, as the suite never reported it.
+// Where a link's program lives: a path of the suite's drive ("c:\Vorlix\...") is the program's
+// place under the suite's root; an absolute path must lie under that root too. Any other program
+// raises ESecurityError.
+QString ProgramaDelVinculo(const QString& programa);
+// Starts a sibling program of ProgramaDelVinculo with its arguments, never through a shell. A
+// program that does not start is not reported, as the suite never reported it.
 void IniciarProgramaVinculo(const QString& programa, const QStringList& argumentos);
