@@ -53,9 +53,11 @@ void FieldDataLink::layoutChanged()
     bindField();
 }
 
+// A calculated or lookup field may change with any field it is computed from, so its control
+// shows every change of the record.
 void FieldDataLink::recordChanged(Field* changed)
 {
-    if (changed && changed != field_)
+    if (changed && changed != field_ && !(field_ && field_->calculated()))
         return;
     call(onDataChange_);
     modified_ = false;

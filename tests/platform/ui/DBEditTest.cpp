@@ -134,4 +134,25 @@ TEST_F(DBEditTest, ARefusedTextKeepsTheFocusAndTheText)
     EXPECT_EQ(field("NOM_EMPL").asString(), QStringLiteral("Ana"));
 }
 
+// The name calculated from a code follows the code as it is typed in another control.
+TEST_F(DBEditTest, ACalculatedFieldFollowsTheFieldsItIsComputedFrom)
+{
+    ClientDataSet names;
+    names.addField(QStringLiteral("COD_EMPL"), FieldType::Integer);
+    names.addField(QStringLiteral("NOM_CALC"), FieldType::String, 20, FieldKind::Calculated);
+    names.setOnCalcFields([](DataSet& dataSet) {
+        const Field& code = dataSet.fieldByName(QStringLiteral("COD_EMPL"));
+        dataSet.fieldByName(QStringLiteral("NOM_CALC")).setAsString(code.isNull() ? QString() : QStringLiteral("Empleado ") + code.asString());
+    });
+    names.createDataSet();
+    source.setDataSet(&names);
+    DBEdit* name = place<DBEdit>("NOM_CALC");
+    names.append();
+    EXPECT_TRUE(name->text().isEmpty());
+    names.fieldByName(QStringLiteral("COD_EMPL")).setAsInteger(7);
+    EXPECT_EQ(name->text(), QStringLiteral("Empleado 7"));
+    names.cancel();
+    source.setDataSet(&employees);
+}
+
 } // namespace
