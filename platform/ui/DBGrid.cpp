@@ -170,9 +170,9 @@ void DBGrid::editButtonClick()
         onEditButtonClick_(*this);
 }
 
-void DBGrid::setColumnTitle(int column, const QString& title)
+void DBGrid::setFieldTitle(const QString& fieldName, const QString& title)
 {
-    model_->setHeaderData(column, Qt::Horizontal, title, Qt::DisplayRole);
+    model_->setFieldHeaderData(fieldName, title, Qt::DisplayRole);
 }
 
 QFont DBGrid::titleFont(int column) const

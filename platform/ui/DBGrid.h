@@ -88,8 +88,9 @@ public:
     bool hasEllipsis(int column) const;
     // What a click on the ellipsis button does.
     void editButtonClick();
-    // A column's own title, in place of its field's display name.
-    void setColumnTitle(int column, const QString& title);
+    // The title of the field's column, in place of its display name; by field name, so it holds
+    // before the dataset opens and across reopenings.
+    void setFieldTitle(const QString& fieldName, const QString& title);
     QFont titleFont(int column) const;
     void setTitleFont(int column, const QFont& font);
     TColor titleColor(int column) const;

@@ -196,6 +196,13 @@ bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const
     return true;
 }
 
+void DataSetModel::setFieldHeaderData(const QString& fieldName, const QVariant& value, int role)
+{
+    headerRoles_[fieldName.toUpper()][role] = value;
+    if (const int section = fieldColumn(fieldName); section >= 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, section, section);
+}
+
 QString DataSetModel::headerKey(int section) const
 {
     const Field* titled = field(section);

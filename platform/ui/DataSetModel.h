@@ -50,6 +50,8 @@ public:
     // Titles, title fonts and colours stay with the field's column across reopenings; a column
     // without a title of its own shows its field's display name.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+    // The same for the column of the field, whether it is shown now or only once the dataset opens.
+    void setFieldHeaderData(const QString& fieldName, const QVariant& value, int role);
 
 Q_SIGNALS:
     // The cursor moved by distance rows without the rows themselves changing.

@@ -128,6 +128,12 @@ TEST_F(DataSetModelTest, TitlesAndTitleFontsStayWithTheirFieldAcrossAReopening)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Título propio"));
     EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), before) << "the field's own label";
+
+    employees.close();
+    model.setFieldHeaderData(QStringLiteral("cod_empl"), QStringLiteral("Código"), Qt::DisplayRole);
+    employees.setData(rows);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Código"))
+        << "a title given while the dataset is closed";
 }
 
 } // namespace
