@@ -23,7 +23,11 @@
 #include "services/TVNotas.h"
 
 #include <QGuiApplication>
+#include <QFont>
 #include <QScreen>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,15 @@ QList<T*> componentesDe(const QObject* owner)
         if (auto* typed = qobject_cast<T*>(component))
             found.append(typed);
     return found;
+}
+
+QFont fuenteEscalada(QFont fuente, double escala)
+{
+    if (fuente.pointSizeF() > 0)
+        fuente.setPointSizeF(fuente.pointSizeF() * escala);
+    else
+        fuente.setPixelSize(std::max(1, qRound(fuente.pixelSize() * escala)));
+    return fuente;
 }
 
 void asignarGlifo(SpeedButton* boton, const QString& recurso)
@@ -98,7 +111,9 @@ void TfrmFormaMaestro::FormCreate(QObject* Sender)
                             MB_OK | MB_ICONERROR);
     EnlazarBotonesNavegador();
     InstalarVistaPreviaTeclas();
-    AjustarResolucion(modulo.frmFormaMaestro);
+    // The suite handed over its bare master form, which no screen of this module is: the form
+    // being started is the one to scale.
+    AjustarResolucion(this);
 }
 
 void TfrmFormaMaestro::LeerDireccionesLocales()
@@ -382,6 +397,8 @@ void TfrmFormaMaestro::EnlazarBotonesNavegador()
     }
 }
 
+// As the platform's scale-by: every control's place and size, and every font, the form's own and
+// those a control set for itself (the others follow the form's).
 void TfrmFormaMaestro::AjustarResolucion(QObject* AOwner)
 {
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -391,10 +408,18 @@ void TfrmFormaMaestro::AjustarResolucion(QObject* AOwner)
     if (!forma)
         return;
     const double escala = pantalla->geometry().width() / 1600.0;
+    // Every font is scaled from its size before any changed, since a control that set only part of
+    // its font takes the rest from its parent.
+    std::vector<std::pair<QWidget*, QFont>> fuentes;
     for (QWidget* control : forma->findChildren<QWidget*>()) {
         const QRect r = control->geometry();
         control->setGeometry(qRound(r.x() * escala), qRound(r.y() * escala), qRound(r.width() * escala),
                              qRound(r.height() * escala));
+        if (control->testAttribute(Qt::WA_SetFont))
+            fuentes.emplace_back(control, fuenteEscalada(control->font(), escala));
     }
+    fuentes.emplace_back(forma, fuenteEscalada(forma->font(), escala));
+    for (const auto& [control, fuente] : fuentes)
+        control->setFont(fuente);
     forma->resize(qRound(forma->width() * escala), qRound(forma->height() * escala));
 }
