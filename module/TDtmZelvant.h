@@ -77,6 +77,13 @@ public:
     void ValidarDesignacion();
     void ValidarDocumentosEstado(const QString& Estado);
 
+    // A parameter of an ad-hoc statement: its name and its value (whose type is the one sent).
+    using Parametro = std::pair<QString, Variant>;
+    // Closes the scratch dataset, gives it the statement (text or lines) and opens it; the forms of
+    // the module ask through the same scratch datasets.
+    SClientDataSet& Consultar(SClientDataSet& Consulta, const QString& Sentencia, const std::vector<Parametro>& Valores = {});
+    SClientDataSet& Consultar(SClientDataSet& Consulta, const StringList& Lineas, const std::vector<Parametro>& Valores);
+
     void InsertarUbicacionLaboral();
     void CargarNivelesArbol(qint16 Empresa, qint16 Arbol, const QString& IdeArbol, int Nodo);
     void RecorrerNivelesArbol(int Nodo);
@@ -86,9 +93,6 @@ public:
     void CerrarHistoricoDesignacion();
 
 private:
-    // A parameter of an ad-hoc statement: its name and its value (whose type is the one sent).
-    using Parametro = std::pair<QString, Variant>;
-
     void CrearConsultas();
     SClientDataSet* CrearConsulta(const char* Nombre, const char* Proveedor,
                                   const std::vector<std::pair<const char*, FieldType>>& Parametros = {});
@@ -101,9 +105,6 @@ private:
     // The main dataset's server; raises while the module has none.
     RemoteServer& Servidor() const;
     DateTime BuscarFechaServidor();
-    // Closes the scratch dataset, gives it the statement (text or lines) and opens it.
-    SClientDataSet& Consultar(SClientDataSet& Consulta, const QString& Sentencia, const std::vector<Parametro>& Valores = {});
-    SClientDataSet& Consultar(SClientDataSet& Consulta, const StringList& Lineas, const std::vector<Parametro>& Valores);
     // EjecutarSQL of the server: element 0 the statement, then its parameters in order; returns the
     // server's result and puts its message in Mensaje.
     int EjecutarSQL(const std::vector<Variant>& Valores, const Variant& Segundo, QString& Mensaje);

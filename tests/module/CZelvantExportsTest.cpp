@@ -66,10 +66,11 @@ protected:
         return call<decltype(&VQuLoadDll)>("VQuLoadDll", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
     }
 
-    static QStringList parameters(const QString& connection, const QString& rights, const QString& about)
+    static QStringList parameters(const QString& connection, const QString& rights, const QString& about,
+                                  const QString& user = QStringLiteral("ADMIN"))
     {
         return {QStringLiteral("sin uso"), connection, QStringLiteral("INICIO-7"), QStringLiteral("srvapp"),
-                QStringLiteral("ADMIN"), DemoSuiteRoot::Secret, rights, QString(), about};
+                user, DemoSuiteRoot::Secret, rights, QString(), about};
     }
 
     void* handle = nullptr;
@@ -222,9 +223,9 @@ TEST_F(ModuleExportsTest, ServerIdentityGettersHandOutTheSameConstantTexts)
 // The load and the designations form's start-up against the demo server.
 class ModuleStartupTest : public ModuleExportsTest {
 protected:
-    void show(const QString& connection, const QString& rights)
+    void show(const QString& connection, const QString& rights, const QString& user = QStringLiteral("ADMIN"))
     {
-        load(parameters(connection, rights, QString()));
+        load(parameters(connection, rights, QString(), user));
         FrmZelvant->show();
     }
 
@@ -285,15 +286,19 @@ TEST_F(ModuleStartupTest, OnlyTheExactTextDcomSelectsTheClassicServer)
     }
 }
 
-TEST_F(ModuleStartupTest, TheSalaryUpdateFollowsTheHostsFirstRightsFlag)
+// The salary update follows the edit right the server granted, not the first flag of the host's
+// string.
+TEST_F(ModuleStartupTest, TheSalaryUpdateFollowsTheEditRightInForce)
 {
     const struct {
+        const char* user;
         const char* rights;
         bool enabled;
-    } cases[] = {{"1CSSSSSSSSS", true}, {"1CNSSSSSSSS", false}, {"2CSNNSSNNNN", true}};
+    } cases[] = {{"ADMIN", "1CNSSSSSSSS", true}, {"CONSULTA", "1ASSSSSSSSS", false}, {"DIGITA", "1DSSNSSNNNN", true}};
     for (const auto& c : cases) {
-        show(QStringLiteral("NET"), QString::fromUtf8(c.rights));
-        EXPECT_EQ(FrmZelvant->BitBtnAcepta->isEnabled(), c.enabled) << c.rights;
+        show(QStringLiteral("NET"), QString::fromUtf8(c.rights), QString::fromUtf8(c.user));
+        EXPECT_EQ(modulo().gStPermEditar, c.enabled ? QStringLiteral("S") : QStringLiteral("N")) << c.user;
+        EXPECT_EQ(FrmZelvant->BitBtnAcepta->isEnabled(), c.enabled) << c.user;
         unload();
     }
 }
