@@ -177,6 +177,17 @@ QHash<QString, Drawing> drawings()
                  p.drawLine(QPointF(4, y), QPointF(21, y));
              p.drawLine(QPointF(10.5, 9.5), QPointF(10.5, 19));
          }},
+        {QStringLiteral("ARCHIVOS"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(235, 190, 80));
+             p.drawPolygon(QPolygonF({{3.5, 8.5}, {9.5, 8.5}, {11.5, 6.5}, {21.5, 6.5}, {21.5, 20.5}, {3.5, 20.5}}));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(7.5, 3.5, 11, 9));
+             p.setBrush(QColor(250, 210, 110));
+             p.drawRect(QRectF(3.5, 11.5, 18, 9));
+             triangle(p, QPolygonF({{12.5, 13}, {16.5, 17}, {8.5, 17}}), navigatorBlue);
+         }},
         {QStringLiteral("IMPRIMIR"),
          [](QPainter& p) {
              p.setPen(QPen(ink, 1));
