@@ -10,6 +10,7 @@
 #include "master/TDerechosUsuario.h"
 #include "master/TEstadoModulo.h"
 #include "module/TDtmZelvant.h"
+#include "platform/core/SqlLiteral.h"
 #include "platform/core/StringList.h"
 #include "platform/db/Param.h"
 #include "platform/remote/ClassId.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Component.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/EventGuard.h"
+#include "platform/ui/Glyphs.h"
 #include "services/TVNotas.h"
 
 #include <QRadioButton>
@@ -141,6 +143,10 @@ void TFrmZelvant::PrepararControles()
     VxFecTerm->setDatField(QStringLiteral("FEC_TERM"));
     for (QPlainTextEdit* memo : {MmObs_erva, MmRec_hazo})
         memo->setReadOnly(true);
+    for (SpeedButton* documentos : {SpdBttnDocumentos, SpdBtnDocumentos}) {
+        documentos->setGlyph(Glyphs::bitmap(QStringLiteral("ARCHIVOS")));
+        documentos->setNumGlyphs(2);
+    }
 }
 
 void TFrmZelvant::EnlazarEventos()
@@ -253,7 +259,7 @@ bool TFrmZelvant::Editando() const
 QString TFrmZelvant::Empresa() const
 {
     const Application* aplicacion = Application::of(this);
-    return QString::number(aplicacion ? aplicacion->tag() : 0);
+    return SqlLiteral::number(qint64(aplicacion ? aplicacion->tag() : 0));
 }
 
 QList<QWidget*> TFrmZelvant::ControlesGrupo(GrupoActo grupo) const

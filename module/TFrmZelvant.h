@@ -68,6 +68,7 @@ private:
     bool Editando() const;
     // The button's statement becomes these lines and its lookup runs; true when a row was accepted.
     bool EjecutarLupa(TVPField& Boton, const QStringList& Lineas);
+    // The chosen company as the literal the lookups' statements take.
     QString Empresa() const;
     QPlainTextEdit* ControlMemo(Memo memo) const;
     QList<QWidget*> ControlesGrupo(GrupoActo grupo) const;
