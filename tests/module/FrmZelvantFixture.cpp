@@ -7,35 +7,25 @@
 #include "module/TFrmGnArchi.h"
 #include "platform/remote/ClassRegistry.h"
 #include "platform/ui/Application.h"
-#include "server/seed/Seeder.h"
-#include "server/session/Credentials.h"
 
 #include <QPushButton>
-
-const QString FrmZelvantTest::Secreto = QStringLiteral("clave de la forma");
 
 void FrmZelvantTest::SetUp()
 {
     if (!TestDatabase::available(GetParam()))
         GTEST_SKIP() << TestDatabase::Unavailable;
-    base = std::make_unique<TestDatabase>(GetParam());
-    engine = std::make_unique<Engine>(base->url());
-    engine->createSchema();
-    Seeder(*engine).seed();
-    Credentials credenciales(*engine);
-    for (const QString& usuario : Seeder::demoUsers())
-        credenciales.setPassword(usuario, Secreto, 1);
-    const ServerEndpoint servidor = ServerEndpoint::parse(QStringLiteral("inproc:") + base->url());
+    servidor = std::make_unique<DemoServer>(GetParam());
+    const ServerEndpoint endpoint = ServerEndpoint::parse(QStringLiteral("inproc:") + servidor->url());
     ClassRegistry registro;
     registro.registerClass(QStringLiteral("VZelvant.VZelvantDmr"),
-                           ClassId::fromString(QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}")), servidor);
+                           ClassId::fromString(QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}")), endpoint);
     registro.registerClass(QStringLiteral("VZelvantBD.VZelvant"),
-                           ClassId::fromString(QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}")), servidor);
+                           ClassId::fromString(QStringLiteral("{15DE234D-6148-4017-8AAB-2F05AF939FBC}")), endpoint);
 
     modulo = std::make_unique<TEstadoModulo>();
     modulo->gStConexion = QStringLiteral("DCOM");
     modulo->gStUsuarioCarga = QStringLiteral("ADMIN");
-    modulo->gStClaveCarga = Secreto;
+    modulo->gStClaveCarga = DemoServer::Secret;
     modulo->gStDerechos = QStringLiteral("1CSSSSSSSSS");
     modulo->gStClsidDcom = QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}");
     modulo->gStProgIdDcom = QStringLiteral("VZelvant.VZelvantDmr");
@@ -61,8 +51,7 @@ void FrmZelvantTest::TearDown()
     modulo.reset();
     runner.reset();
     responder.reset();
-    engine.reset();
-    base.reset();
+    servidor.reset();
 }
 
 void FrmZelvantTest::mostrar()

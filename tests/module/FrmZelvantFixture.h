@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "server/engine/Engine.h"
+#include "tests/server/support/DemoServer.h"
 #include "tests/server/support/QStringPrinter.h"
 #include "tests/server/support/TestDatabase.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -27,8 +28,6 @@ class TCaptura;
 // script fails the test.
 class FrmZelvantTest : public ::testing::TestWithParam<SqlEngine> {
 protected:
-    static const QString Secreto;
-
     void SetUp() override;
     void TearDown() override;
 
@@ -48,17 +47,15 @@ protected:
     // The next prompt is an error, answered with OK.
     void esperarError() { responder->answer(mrOk); }
 
-    void exec(const QString& sentencia, const std::vector<Variant>& valores = {}) { engine->execute(sentencia, valores); }
+    void exec(const QString& sentencia, const std::vector<Variant>& valores = {}) { servidor->exec(sentencia, valores); }
     std::vector<std::vector<Variant>> filas(const QString& sentencia, const std::vector<Variant>& valores = {})
     {
-        return engine->select(sentencia, valores);
+        return servidor->engine().select(sentencia, valores);
     }
 
     TempDir raiz;
     ScopedEnvironment suite{"VORLIX_ROOT", raiz.path().toUtf8()};
-    ScopedEnvironment librerias{"VORLIX_LIB_DIR", QByteArray(VX_BUILD_LIB_DIR)};
-    std::unique_ptr<TestDatabase> base;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<DemoServer> servidor;
     std::unique_ptr<TEstadoModulo> modulo;
     std::unique_ptr<ScriptedResponder> responder;
     std::unique_ptr<ScriptedModalRunner> runner;

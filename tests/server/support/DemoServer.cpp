@@ -9,10 +9,11 @@
 namespace {
 
 const QString ProgId = QStringLiteral("VZelvant.VZelvantDmr");
-const QString Secret = QStringLiteral("clave de demostración");
 const ClassId Clsid = ClassId::fromString(QStringLiteral("{97AD903A-B267-45D8-9883-0659BE9B134C}"));
 
 } // namespace
+
+const QString DemoServer::Secret = QStringLiteral("clave de demostración");
 
 DemoServer::DemoServer(SqlEngine engine)
     : database_(std::make_unique<TestDatabase>(engine)), engine_(std::make_unique<Engine>(database_->url()))

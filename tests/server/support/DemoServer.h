@@ -16,12 +16,17 @@
 // behind the clients' backs through exec.
 class DemoServer {
 public:
+    // The demo users' password on this server.
+    static const QString Secret;
+
     explicit DemoServer(SqlEngine engine = SqlEngine::Sqlite);
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
     Engine& engine() { return *engine_; }
+    // The database's address, as an in-process endpoint of another class registry takes it.
+    const QString& url() const { return database_->url(); }
     // A new connection, one more session, signed on in company; it lives as long as this server. A
     // caller that needs a connection of its own kind (the suite's, say) hands it over unopened.
     Connection& signOn(const QString& user = QStringLiteral("ADMIN"), int company = 1,
