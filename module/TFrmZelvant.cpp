@@ -74,11 +74,14 @@ TFrmZelvant::TFrmZelvant(QWidget* parent) : TfrmFormaMaestro(parent), VInfoAyuda
     EnlazarEventos();
 }
 
-// The data module outlives the form, and must not keep writing into its memos.
+// The data module outlives the form: it must neither keep writing into its memos nor read through
+// the connection the form gave it, so that a form made later signs it on afresh.
 TFrmZelvant::~TFrmZelvant()
 {
-    if (DtmZelvant && DtmZelvant->Forma() == this)
-        DtmZelvant->setForma(nullptr);
+    if (!DtmZelvant || DtmZelvant->Forma() != this)
+        return;
+    DtmZelvant->setForma(nullptr);
+    DtmZelvant->AsignarServidor(nullptr);
 }
 
 void TFrmZelvant::FormCreate(QObject* Sender)

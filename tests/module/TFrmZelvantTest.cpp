@@ -13,6 +13,7 @@
 #include "module/TFrmFecha.h"
 #include "platform/core/Conversions.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavButton.h"
 #include "services/TVNotas.h"
@@ -425,6 +426,27 @@ TEST_P(FormaZelvantTest, TheSalaryUpdateAsksTheServerForTheNewsAndShowsItsAnswer
     forma().BitBtnAcepta->click();
     EXPECT_EQ(ultimoError(), QStringLiteral("Variable [POR_PDIR] No Existe"));
     EXPECT_EQ(novedades().size(), 2u);
+}
+
+// The host hands every user the same string with the first flag "S"; the button follows the edit
+// right the server grants the signed-on user instead.
+TEST_P(FormaZelvantTest, TheSalaryUpdateIsOfferedOnlyToAUserWithTheEditRight)
+{
+    const struct {
+        const char* usuario;
+        bool habilitado;
+    } casos[] = {{"ADMIN", true}, {"DIGITA", true}, {"CONSULTA", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        delete FrmZelvant.data();
+        modulo->Aplicacion().createForm(FrmZelvant);
+        modulo->gStUsuarioCarga = QString::fromLatin1(c.usuario);
+        forma().show();
+        ASSERT_TRUE(forma().startupDone());
+        EXPECT_EQ(modulo->gStUsuario, QString::fromLatin1(c.usuario));
+        EXPECT_EQ(forma().BitBtnAcepta->isEnabled(), c.habilitado);
+    }
+    EXPECT_TRUE(responder->prompts().isEmpty());
 }
 
 // A start-up filter that names a workflow case scales the whole form to a screen below 1440 pixels
