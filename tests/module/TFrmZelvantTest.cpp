@@ -418,7 +418,7 @@ TEST_P(FormaZelvantTest, TheSalaryUpdateAsksTheServerForTheNewsAndShowsItsAnswer
     responder->expect(pregunta, mrYes);
     esperarError();
     forma().BitBtnAcepta->click();
-    EXPECT_FALSE(ultimoError().isEmpty());
+    EXPECT_TRUE(ultimoError().startsWith(QStringLiteral("'' no es una fecha y hora válida"))) << ultimoError().toStdString();
     exec(QStringLiteral("DELETE FROM NM_VARIG WHERE COD_VARI = 'POR_PDIR'"));
     fecha(QStringLiteral("03/07/2024"));
     responder->expect(pregunta, mrYes);
