@@ -69,6 +69,7 @@ public:
     void AgregarLineaMemo(Memo, const QString&) override {}
     QString CodUsuario() const override { return QStringLiteral("ADMIN"); }
     void CargarPanelFlujo(const Variant&) override {}
+    void MostrarDocumentos(bool) override {}
 };
 
 // The demo data with the staff-plan slot of designation 2 vacant, so that it may be taken in possession.

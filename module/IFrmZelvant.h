@@ -31,4 +31,6 @@ public:
     virtual QString CodUsuario() const = 0;
     // The master form's workflow-panel loader, with the record's workflow case (Null when none).
     virtual void CargarPanelFlujo(const Variant& casCont) = 0;
+    // Brings to the front the documents button that tells whether the designation has attachments.
+    virtual void MostrarDocumentos(bool ConArchivos) = 0;
 };

@@ -113,6 +113,7 @@ TDtmZelvant::TDtmZelvant(QObject* parent) : QObject(parent), QryZelvant(new SCli
     QryZelvant->loaded();
     CrearConsultas();
     EnlazarEventos();
+    EnlazarEventosArchivos();
 }
 
 void TDtmZelvant::CrearCamposZelvant()

@@ -21,6 +21,7 @@ class IFrmZelvant;
 class RemoteServer;
 class ReconcileError;
 class SClientDataSet;
+class TAlmacenArchivos;
 enum class UpdateKind;
 enum class ReconcileAction;
 
@@ -91,6 +92,20 @@ public:
     void BuscarSubordinados();
     void AgregarEmpleadoCargo(DataSet& Origen);
     void CerrarHistoricoDesignacion();
+
+    // The attachments of the current designation (QryGnArchi) and the company's file store.
+    // The company's store from QryGnPakac; the FTP password is asked of the server only for an
+    // FTP store, and descrambled.
+    TAlmacenArchivos AlmacenArchivos();
+    // Reopens QryGnArchi on the current designation.
+    void AbrirArchivos();
+    // The number the row being inserted will be posted with.
+    int NumeroArchivo() const { return FNumeroArchivo; }
+    // The file chosen for the row being edited or inserted; empty once it was posted.
+    const QString& RutaArchivo() const { return FRutaArchivo; }
+    void RecordarArchivo(const QString& Ruta);
+    // Gives the row being inserted the number and the names that go with it.
+    void NumerarArchivo(int Numero);
 
 private:
     void CrearConsultas();
@@ -165,6 +180,23 @@ private:
 
     void CrearCamposZelvant();
     void CrearCamposCalculados();
+
+    // The attachments' events.
+    void EnlazarEventosArchivos();
+    void QryGnArchiNewRecord();
+    void QryGnArchiBeforePost();
+    void QryGnArchiAfterPost();
+    void QryGnArchiBeforeDelete();
+    void QryGnArchiAfterDelete();
+    void QryGnArchiAfterOpen();
+    void QryGnArchiAfterEdit();
+    // The next attachment number of the designation's employee over all his designations and companies.
+    int SiguienteNumeroArchivo();
+    void SubirArchivo();
+
+    QString FRutaArchivo;
+    int FNumeroArchivo = 0;
+    QString FArchivoBorrado;
 };
 
 // The module's one data module, created by the load export and freed by the unload export.

@@ -40,7 +40,9 @@ void TDtmZelvant::CrearConsultas()
                                {{"cod_empr", FieldType::Smallint}, {"cod_empl", FieldType::Float},
                                 {"rmt_regi", FieldType::Integer}, {"cod_prog", FieldType::String}});
     QryGnPakac = CrearConsulta("QryGnPakac", "DtsPTemporal");
-    QryGnPakac->setCommandText(QStringLiteral("SELECT * FROM GN_PAKAC WHERE COD_EMPR = :P_COD_EMPR"));
+    // Every column but the FTP password, which only BuscarClaveArchivos hands out.
+    QryGnPakac->setCommandText(QStringLiteral("SELECT COD_EMPR, USA_RFTP, FTP_HOST, FTP_PUER, FTP_USUA, FTP_RUTA, ARC_PHAT, "
+                                              "PES_ARCH FROM GN_PAKAC WHERE COD_EMPR = :P_COD_EMPR"));
     QryGnNivel = CrearConsulta("QryGnNivel", "DtsPGnNivel",
                                {{"P_COD_EMPR", FieldType::Smallint}, {"P_COD_ARBO", FieldType::Smallint},
                                 {"P_IDE_ARBO", FieldType::String}});

@@ -54,6 +54,8 @@ public:
     // FCodUsuario: the signed-on user, who stamps the rows the data module writes.
     QString CodUsuario() const override { return FCodUsuario; }
     void CargarPanelFlujo(const Variant& casCont) override;
+    // SpdBttnDocumentos without attachments, SpdBtnDocumentos with them.
+    void MostrarDocumentos(bool ConArchivos) override;
 
 private:
     void AsignarDatasetMaestro();

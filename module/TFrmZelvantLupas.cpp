@@ -200,3 +200,8 @@ void TFrmZelvant::SpdBtnSpdBttnDocumentosClick(QObject* /*Sender*/)
     if (FrmGnArchi)
         FrmGnArchi->showModal();
 }
+
+void TFrmZelvant::MostrarDocumentos(bool ConArchivos)
+{
+    (ConArchivos ? SpdBtnDocumentos : SpdBttnDocumentos)->raise();
+}

@@ -1,5 +1,6 @@
 #include "platform/net/SmtpClient.h"
 
+#include "platform/net/CurlHandles.h"
 #include "platform/net/ESmtpError.h"
 
 #include <QDateTime>
@@ -13,20 +14,14 @@ namespace {
 // Encoded words carry at most this many bytes of text, so that a folded header line stays short.
 constexpr int maxEncodedBytes = 45;
 
-struct EasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistCleanup {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 struct MimeCleanup {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 struct UrlCleanup {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
-using Easy = std::unique_ptr<CURL, EasyCleanup>;
-using Slist = std::unique_ptr<curl_slist, SlistCleanup>;
+using CurlHandles::Easy;
+using CurlHandles::Slist;
 using Mime = std::unique_ptr<curl_mime, MimeCleanup>;
 using Url = std::unique_ptr<CURLU, UrlCleanup>;
 
@@ -37,10 +32,7 @@ using Url = std::unique_ptr<CURLU, UrlCleanup>;
 
 Easy newEasy()
 {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK)
-        fail(QStringLiteral("No se pudo preparar la biblioteca de red para el correo"));
-    Easy handle(curl_easy_init());
+    Easy handle = CurlHandles::newEasy();
     if (!handle)
         fail(QStringLiteral("No se pudo preparar la conexión con el servidor de correo"));
     return handle;

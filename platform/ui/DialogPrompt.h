@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile };
+enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile, selectDirectory };
 enum class DialogIcon { none, warning, error, information, question };
 
 struct DialogButton {
@@ -27,11 +27,16 @@ struct DialogPrompt {
     ModalResult escapeResult = mrNone;
     // The initial value of an input query; the file an open dialog starts at.
     QString value;
+    // The file kinds an open dialog offers, in the original form "Name|*.A;*.B|Other|*.C".
+    QString filter;
 
     QStringList captions() const;
     bool offers(ModalResult result) const;
     // An input query or an open dialog: its answer carries a value.
-    bool takesValue() const { return kind == DialogKind::inputQuery || kind == DialogKind::openFile; }
+    bool takesValue() const
+    {
+        return kind == DialogKind::inputQuery || kind == DialogKind::openFile || kind == DialogKind::selectDirectory;
+    }
 };
 
 struct DialogAnswer {

@@ -171,24 +171,30 @@ QString Dialogs::inputBox(const QString& caption, const QString& prompt, const Q
     return inputQuery(caption, prompt, value) ? value : defaultValue;
 }
 
-bool Dialogs::openFile(const QString& title, QString& fileName)
+bool Dialogs::openFile(const QString& title, QString& fileName, const QString& filter)
 {
-    return askValue(DialogKind::openFile, title, QString(), fileName);
+    return askValue(DialogKind::openFile, title, QString(), fileName, filter);
 }
 
-// An open dialog that chose no file is a cancel.
-bool Dialogs::askValue(DialogKind kind, const QString& caption, const QString& text, QString& value)
+bool Dialogs::selectDirectory(const QString& caption, const QString& root, QString& folder)
+{
+    return askValue(DialogKind::selectDirectory, caption, root, folder);
+}
+
+// An open dialog or a folder browser that chose nothing is a cancel.
+bool Dialogs::askValue(DialogKind kind, const QString& caption, const QString& text, QString& value, const QString& filter)
 {
     DialogPrompt query;
     query.kind = kind;
     query.caption = caption;
     query.text = text;
     query.value = value;
+    query.filter = filter;
     query.buttons = buttonsOf({mrOk, mrCancel});
     query.defaultResult = mrOk;
     query.escapeResult = mrCancel;
     const DialogAnswer answer = ask(query);
-    if (answer.result != mrOk || (kind == DialogKind::openFile && answer.value.isEmpty()))
+    if (answer.result != mrOk || (kind != DialogKind::inputQuery && answer.value.isEmpty()))
         return false;
     value = answer.value;
     return true;

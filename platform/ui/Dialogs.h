@@ -22,7 +22,10 @@ public:
     // The default value when the user cancels.
     static QString inputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
     // The file-open dialog, starting at fileName; false, with fileName untouched, when the user cancels.
-    static bool openFile(const QString& title, QString& fileName);
+    static bool openFile(const QString& title, QString& fileName, const QString& filter = QString());
+    // The folder browser; the text names its root (as "Equipo"). False, with folder untouched, when
+    // the user chooses none.
+    static bool selectDirectory(const QString& caption, const QString& root, QString& folder);
 
     // Returns the responder it replaces; nullptr stands for the screen.
     static DialogResponder* install(DialogResponder* responder);
@@ -35,6 +38,7 @@ public:
 private:
     static DialogAnswer ask(const DialogPrompt& prompt);
     // A prompt answered with a value, OK or Cancel; false, with the value untouched, on a cancel.
-    static bool askValue(DialogKind kind, const QString& caption, const QString& text, QString& value);
+    static bool askValue(DialogKind kind, const QString& caption, const QString& text, QString& value,
+                         const QString& filter = QString());
     static DialogResponder*& installed();
 };

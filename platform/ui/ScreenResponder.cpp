@@ -37,14 +37,33 @@ DialogAnswer ScreenResponder::respond(const DialogPrompt& prompt)
         return showInput(prompt);
     case DialogKind::openFile:
         return showOpenFile(prompt);
+    case DialogKind::selectDirectory:
+        return showSelectDirectory(prompt);
     default:
         return showMessage(prompt);
     }
 }
 
+// "Imagenes|*.JPEG;*.JPG|Portable|*.PDF" -> "Imagenes (*.JPEG *.JPG);;Portable (*.PDF)".
+QString ScreenResponder::qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries << QStringLiteral("%1 (%2)").arg(parts.at(i), parts.at(i + 1).split(u';', Qt::SkipEmptyParts).join(u' '));
+    return entries.join(QStringLiteral(";;"));
+}
+
 DialogAnswer ScreenResponder::showOpenFile(const DialogPrompt& prompt)
 {
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.caption, prompt.value);
+    const QString chosen =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.caption, prompt.value, qtFilter(prompt.filter));
+    return chosen.isEmpty() ? DialogAnswer{mrCancel, prompt.value} : DialogAnswer{mrOk, chosen};
+}
+
+DialogAnswer ScreenResponder::showSelectDirectory(const DialogPrompt& prompt)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt.caption, prompt.value);
     return chosen.isEmpty() ? DialogAnswer{mrCancel, prompt.value} : DialogAnswer{mrOk, chosen};
 }
 

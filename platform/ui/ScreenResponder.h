@@ -12,4 +12,6 @@ private:
     static DialogAnswer showMessage(const DialogPrompt& prompt);
     static DialogAnswer showInput(const DialogPrompt& prompt);
     static DialogAnswer showOpenFile(const DialogPrompt& prompt);
+    static DialogAnswer showSelectDirectory(const DialogPrompt& prompt);
+    static QString qtFilter(const QString& filter);
 };

@@ -36,7 +36,13 @@ QString NotePrivacy::readCondition(const QString& table, const QString& user)
 
 QStringList NotePrivacy::secretColumns(const QString& table)
 {
-    return normalized(table) == QStringLiteral("GN_USUAR") ? QStringList{QStringLiteral("PAS_MBOX")} : QStringList();
+    const QString name = normalized(table);
+    if (name == QStringLiteral("GN_USUAR"))
+        return {QStringLiteral("PAS_MBOX")};
+    // The FTP password reaches a client only through BuscarClaveArchivos, for a company of his.
+    if (name == QStringLiteral("GN_PAKAC"))
+        return {QStringLiteral("FTP_PASS")};
+    return {};
 }
 
 bool NotePrivacy::isSecret(const QString& table, const QString& column)

@@ -8,7 +8,8 @@
 // Who reads the notes of the suite's forms, as the engines show them to client statements: a user
 // reads the generic notes ("G"), his own and those that alert him (USU_ALTE), and the files and mail
 // details of those notes only. Who writes them is the session's rule (only a note's author), which
-// the server checks on every row it applies. No client statement reads a user's mailbox password.
+// the server checks on every row it applies. No client statement reads a user's mailbox password
+// or a company's FTP password.
 class NotePrivacy {
 public:
     // Whether the table's rows are shown only to the users who may read their note.

@@ -123,6 +123,7 @@ Session::Method Session::methodNamed(const QString& name)
         {QStringLiteral("CREARNOVEDADES"), &Session::CrearNovedades},
         {QStringLiteral("SIGUIENTENUMERONOTA"), &Session::SiguienteNumeroNota},
         {QStringLiteral("BUSCARCORREOUSUARIO"), &Session::BuscarCorreoUsuario},
+        {QStringLiteral("BUSCARCLAVEARCHIVOS"), &Session::BuscarClaveArchivos},
     };
     return methods.value(name.trimmed().toUpper(), nullptr);
 }
@@ -302,4 +303,15 @@ Variant Session::BuscarCorreoUsuario(MethodArguments& args)
 {
     args.requireCount(0);
     return notes_.mailbox(signedOn().user);
+}
+
+Variant Session::BuscarClaveArchivos(MethodArguments& args)
+{
+    args.requireCount(1);
+    const int company = args.integer(args[0]);
+    const SignedOnUser& user = signedOn();
+    if (!user.companies.contains(company))
+        throw EOleError(QStringLiteral("La empresa %1 no está asignada al usuario %2").arg(company).arg(user.user));
+    const auto rows = engine_.select(QStringLiteral("SELECT FTP_PASS FROM GN_PAKAC WHERE COD_EMPR = :P_COD_EMPR"), {company});
+    return rows.empty() || rows.front()[0].isEmptyOrNull() ? Variant(QString()) : Variant(varToStr(rows.front()[0]));
 }

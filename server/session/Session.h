@@ -52,6 +52,8 @@ private:
     Variant CrearNovedades(MethodArguments& args);
     Variant SiguienteNumeroNota(MethodArguments& args);
     Variant BuscarCorreoUsuario(MethodArguments& args);
+    // The FTP password of a company of the user, in the suite's digit coding.
+    Variant BuscarClaveArchivos(MethodArguments& args);
 
     Engine& engine_;
     SignOn signOn_;

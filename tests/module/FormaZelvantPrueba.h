@@ -19,6 +19,7 @@ public:
     void AgregarLineaMemo(Memo memo, const QString& linea) override { memos[memo].append(linea); }
     QString CodUsuario() const override { return QStringLiteral("ADMIN"); }
     void CargarPanelFlujo(const Variant& casCont) override { casos.append(casCont); }
+    void MostrarDocumentos(bool ConArchivos) override { documentos.append(ConArchivos); }
 
     // The selectable states as letters, in the radio group's order.
     QString EstadosHabilitados() const
@@ -38,4 +39,5 @@ public:
     QMap<int, bool> items;
     QMap<Memo, QStringList> memos;
     QList<Variant> casos;
+    QList<bool> documentos;
 };
