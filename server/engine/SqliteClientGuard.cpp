@@ -201,8 +201,10 @@ QStringList SqliteClientGuard::objectsOf(const SchemaTable& table) const
     if (NotePrivacy::isPrivate(name))
         shown << NotePrivacy::readCondition(name, QStringLiteral("vx_usuario()"));
     if (!shown.isEmpty())
-        statements << QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2 WHERE %3")
-                          .arg(name, base, shown.join(QStringLiteral(" AND ")));
+        // A secret column is not part of the view, so the client's reads never reach it.
+        statements << QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM %3 WHERE %4")
+                          .arg(name, NotePrivacy::readableColumns(table).join(QStringLiteral(", ")), base,
+                               shown.join(QStringLiteral(" AND ")));
     if (!TableRules::takesWrites(name))
         return statements;
 
