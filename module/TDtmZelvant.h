@@ -11,9 +11,11 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class BandReport;
 class ClientDataSet;
 class DataSet;
 class Field;
@@ -107,6 +109,13 @@ public:
     // Gives the row being inserted the number and the names that go with it.
     void NumerarArchivo(int Numero);
 
+    // The designations report: its variable hook, the name of a state letter (gStNomEsta) and the
+    // report of the rows of QryZelvant as filtered and ordered now, each with its own observations.
+    // Raises while the designation is being edited.
+    Variant frxZelvantGetValue(const QString& VarName) const;
+    static QString NombreEstado(const QString& EstDesi);
+    std::unique_ptr<BandReport> ReporteDesignaciones();
+
 private:
     void CrearConsultas();
     SClientDataSet* CrearConsulta(const char* Nombre, const char* Proveedor,
@@ -180,6 +189,9 @@ private:
 
     void CrearCamposZelvant();
     void CrearCamposCalculados();
+
+    // The general and rejection observations of every designation of the company, by RMT_REGI.
+    QHash<int, std::pair<QString, QString>> ObservacionesReporte();
 
     // The attachments' events.
     void EnlazarEventosArchivos();

@@ -166,6 +166,7 @@ void TFrmZelvant::EnlazarEventos()
     for (SpeedButton* documentos : {SpdBttnDocumentos, SpdBtnDocumentos})
         documentos->setOnClick([this](QObject* sender) { SpdBtnSpdBttnDocumentosClick(sender); });
     connectGuarded(BitBtnAcepta, &QPushButton::clicked, this, [this] { BitBtnAceptaClick(BitBtnAcepta); });
+    EnlazarReporte();
 }
 
 void TFrmZelvant::cmbEmpresaChange(QObject* Sender)

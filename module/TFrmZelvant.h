@@ -41,6 +41,8 @@ public:
     void VNivel1Click(QObject* Sender);
     void SpdBtnSpdBttnDocumentosClick(QObject* Sender);
     void BitBtnAceptaClick(QObject* Sender);
+    // The report by its sender: page setup, preview or print.
+    void BtnReporteClick(QObject* Sender);
 
     // The level filter of the designation lookup, from the company's setting "V0000017".
     bool FiltroNivel() const { return gBoFiltroNivel; }
@@ -63,6 +65,7 @@ private:
     void PrepararControles();
     void PrepararLupas();
     void EnlazarEventos();
+    void EnlazarReporte();
     // The ten sibling programs of the information links, in the order of their labels.
     Variant BuscarRutasProgramas();
     void CrearVinculosInformacion();
