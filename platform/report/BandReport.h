@@ -44,6 +44,10 @@ public:
     void setPageFooter(ReportBand band) { pageFooter_ = std::move(band); }
     void setSummary(ReportBand band) { summary_ = std::move(band); }
     void setMasterData(int recordCount, RecordBand band, bool newPagePerRecord);
+    const ReportBand& pageHeader() const { return pageHeader_; }
+    const ReportBand& pageFooter() const { return pageFooter_; }
+    int recordCount() const { return recordCount_; }
+    ReportBand recordBand(int record) const { return masterData_(record); }
 
     // Paints every page on the device, whose page layout must already be the report's; returns
     // the number of pages.
