@@ -3,11 +3,11 @@
 // the server library loaded into this process and on a vorlix-appserver over loopback TCP, and
 // prints the server requests of one post and the median time against the targets.
 
+#include "BenchForm.h"
 #include "BenchServer.h"
 
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
-#include "module/IFrmZelvant.h"
 #include "module/TDtmZelvant.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
@@ -56,22 +56,6 @@ private:
     RemoteServer& target_;
 };
 
-// The designations form as far as a post needs it: the user and the observations.
-class BenchForm : public IFrmZelvant {
-public:
-    void HabilitarGrupoActo(GrupoActo, bool, TColor) override {}
-    void HabilitarItemEstado(int, bool) override {}
-    QString TextoMemo(Memo memo) const override
-    {
-        return memo == Memo::MmObs_erva ? QStringLiteral("Posesión de la jefatura") : QString();
-    }
-    void LimpiarMemo(Memo) override {}
-    void AgregarLineaMemo(Memo, const QString&) override {}
-    QString CodUsuario() const override { return QStringLiteral("ADMIN"); }
-    void CargarPanelFlujo(const Variant&) override {}
-    void MostrarDocumentos(bool) override {}
-};
-
 // The demo data with the staff-plan slot of designation 2 vacant, so that it may be taken in possession.
 void prepareDatabase(const QString& path)
 {
@@ -90,7 +74,7 @@ Timing measure(SDCOMConnection& connection)
 {
     Application application;
     application.setTag(1);
-    BenchForm form;
+    BenchForm form(QStringLiteral("Posesión de la jefatura"));
     CountingServer server(connection.appServer());
     auto* module = new TDtmZelvant(&application);
     module->setForma(&form);

@@ -2,11 +2,11 @@
 // server library loaded into this process, and prints its pages per second against a bare
 // QPdfWriter loop that paints the same texts at the same places, one page per designation.
 
+#include "BenchForm.h"
 #include "BenchServer.h"
 
 #include "framework/data/SClientDataSet.h"
 #include "framework/data/SDCOMConnection.h"
-#include "module/IFrmZelvant.h"
 #include "module/TDtmZelvant.h"
 #include "platform/core/Exceptions.h"
 #include "platform/report/BandReport.h"
@@ -31,18 +31,6 @@ constexpr int Designations = 1000;
     std::fprintf(stderr, "report_pdf: %s\n", qPrintable(message));
     std::exit(1);
 }
-
-class BenchForm : public IFrmZelvant {
-public:
-    void HabilitarGrupoActo(GrupoActo, bool, TColor) override {}
-    void HabilitarItemEstado(int, bool) override {}
-    QString TextoMemo(Memo) const override { return {}; }
-    void LimpiarMemo(Memo) override {}
-    void AgregarLineaMemo(Memo, const QString&) override {}
-    QString CodUsuario() const override { return QStringLiteral("ADMIN"); }
-    void CargarPanelFlujo(const Variant&) override {}
-    void MostrarDocumentos(bool) override {}
-};
 
 // The demo's designations of company 1, copied until there are Designations of them.
 void prepareDatabase(const QString& path)
