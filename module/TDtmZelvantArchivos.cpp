@@ -142,6 +142,10 @@ void TDtmZelvant::SubirArchivo()
                 throw EInOutError(QStringLiteral("Sin número libre para el archivo"));
             NumerarArchivo(FNumeroArchivo + 1);
         }
+        // A file of another kind chosen for an existing row replaces the one stored before.
+        const QString anterior = varToStr(campo(a, "NOM_ARCH").oldValue()) + varToStr(campo(a, "EXT_ARCH").oldValue());
+        if (!nuevo && anterior != nombre())
+            almacen.Borrar(anterior);
     } catch (const ESecurityError&) {
         throw;
     } catch (const Exception& error) {

@@ -3,6 +3,7 @@
 #include "platform/net/CurlHandles.h"
 #include "platform/net/EFtpError.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -312,6 +313,27 @@ bool FtpClient::exists(const QString& remoteName)
     if (code != CURLE_OK)
         fail(reasonOf(code, 0), isConnectFailure(code));
     return true;
+}
+
+QStringList FtpClient::list()
+{
+    CURL* h = open().handle.get();
+    const QByteArray folder = url(QString());
+    setOption(h, CURLOPT_URL, folder.constData());
+    setOption(h, CURLOPT_DIRLISTONLY, 1L);
+    QBuffer listing;
+    listing.open(QIODevice::WriteOnly);
+    setOption(h, CURLOPT_WRITEFUNCTION, &writeFile);
+    setOption(h, CURLOPT_WRITEDATA, static_cast<void*>(&listing));
+    perform(h);
+    QStringList names;
+    for (const QByteArray& line : listing.data().split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        // Some servers answer NLST with the folder before each name.
+        if (!name.isEmpty())
+            names << name.section(u'/', -1);
+    }
+    return names;
 }
 
 void FtpClient::disconnect()

@@ -7,7 +7,7 @@
 #include <memory>
 
 // An FTP client over libcurl, in the shape file stores expect of one: connect (log in), choose the
-// folder, put, get and delete files by name, disconnect. The connection opened by connect() is kept
+// folder, put, get, delete, look up and list files by name, disconnect. The connection opened by connect() is kept
 // for the operations that follow. Every failure raises EFtpError with the reason in Spanish; the
 // password is never part of a message. Names and folders are checked before anything is sent: a
 // name is one path segment, and neither may hold a control character or a ".." segment.
@@ -33,6 +33,8 @@ public:
     void get(const QString& remoteName, const QString& localFile, bool overwrite, bool resume);
     void remove(const QString& remoteName);
     bool exists(const QString& remoteName);
+    // The names in the folder, as the server lists them (NLST).
+    QStringList list();
     void disconnect();
 
 private:

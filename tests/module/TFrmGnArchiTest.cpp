@@ -198,6 +198,7 @@ TEST_P(ArchivosTest, TheSizeLimitIsInclusiveAndARefusalChangesNothing)
 TEST_P(ArchivosTest, ANewRowNeedsItsFileAndAnEditNeverRenumbers)
 {
     const QString sinPunto = local.write(QStringLiteral("acta"), "sin punto");
+    const QString otro = local.write(QStringLiteral("otra acta.pdf"), "otra");
     enVentana([&](TFrmGnArchi& ventana) {
         pulsar(ventana, nbInsert);
         esperarError();
@@ -213,8 +214,16 @@ TEST_P(ArchivosTest, ANewRowNeedsItsFileAndAnEditNeverRenumbers)
         EXPECT_EQ(campoArchivo("RMT_ARCH"), QStringLiteral("1"));
         EXPECT_EQ(campoArchivo("NOM_ARCH"), QStringLiteral("123_VBIEDFOR_1_"));
         EXPECT_EQ(campoArchivo("ACT_ESTA"), QStringLiteral("M"));
+        // Another file for the row keeps its stored name, with the new file's extension.
+        pulsar(ventana, nbEdit);
+        elegir(ventana, otro);
+        pulsar(ventana, nbPost);
+        EXPECT_EQ(campoArchivo("NOM_ARCH"), QStringLiteral("123_VBIEDFOR_1_"));
+        EXPECT_EQ(campoArchivo("NOM_PRAR"), QStringLiteral("otra acta"));
     });
     EXPECT_EQ(filasArchivos().size(), 1u);
+    EXPECT_FALSE(QFile::exists(compartida(QStringLiteral("123_VBIEDFOR_1_"))));
+    EXPECT_EQ(contenido(compartida(QStringLiteral("123_VBIEDFOR_1_.pdf"))), QByteArray("otra"));
 }
 
 struct CasoDerechos {

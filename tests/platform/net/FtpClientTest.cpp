@@ -61,8 +61,8 @@ protected:
     TempDir local;
 };
 
-// The whole round a file store makes: put into a folder, fetch back byte for byte, delete.
-TEST_F(FtpClientTest, PutsFetchesAndDeletesABinaryFileInAFolder)
+// The whole round a file store makes: put into a folder, list, fetch back byte for byte, delete.
+TEST_F(FtpClientTest, PutsListsFetchesAndDeletesABinaryFileInAFolder)
 {
     QDir(peer.home().path()).mkpath(QStringLiteral("docs/nm"));
     const QByteArray content = binaryContent(300000);
@@ -73,6 +73,9 @@ TEST_F(FtpClientTest, PutsFetchesAndDeletesABinaryFileInAFolder)
     client.changeDir(QStringLiteral("docs/nm"));
     client.put(source, QStringLiteral("123_VBIEDFOR_7_Acta.PDF"));
     EXPECT_EQ(peer.home().read(QStringLiteral("docs/nm/123_VBIEDFOR_7_Acta.PDF")), content);
+    EXPECT_EQ(client.list(), QStringList{QStringLiteral("123_VBIEDFOR_7_Acta.PDF")});
+    EXPECT_TRUE(client.exists(QStringLiteral("123_VBIEDFOR_7_Acta.PDF")));
+    EXPECT_FALSE(client.exists(QStringLiteral("123_VBIEDFOR_8_Acta.PDF")));
 
     const QString copy = local.file(QStringLiteral("copia.PDF"));
     client.get(QStringLiteral("123_VBIEDFOR_7_Acta.PDF"), copy, false, true);
@@ -80,6 +83,7 @@ TEST_F(FtpClientTest, PutsFetchesAndDeletesABinaryFileInAFolder)
 
     client.remove(QStringLiteral("123_VBIEDFOR_7_Acta.PDF"));
     EXPECT_FALSE(QFile::exists(peer.home().file(QStringLiteral("docs/nm/123_VBIEDFOR_7_Acta.PDF"))));
+    EXPECT_TRUE(client.list().isEmpty());
     client.disconnect();
     EXPECT_FALSE(client.connected());
 }
@@ -210,7 +214,7 @@ protected:
     TempDir local;
 };
 
-TEST_F(FtpsClientTest, PutsFetchesAndDeletesOverTls)
+TEST_F(FtpsClientTest, PutsListsFetchesAndDeletesOverTls)
 {
     const QByteArray content = binaryContent(200000);
     FtpClient client(tlsSettings(certificates.caFile()));
@@ -220,12 +224,15 @@ TEST_F(FtpsClientTest, PutsFetchesAndDeletesOverTls)
     QFile stored(peer->docs() + QStringLiteral("/123_VBIEDFOR_1_acta.pdf"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), content);
+    EXPECT_EQ(client.list(), QStringList{QStringLiteral("123_VBIEDFOR_1_acta.pdf")});
+    EXPECT_TRUE(client.exists(QStringLiteral("123_VBIEDFOR_1_acta.pdf")));
 
     const QString copy = local.file(QStringLiteral("copia.pdf"));
     client.get(QStringLiteral("123_VBIEDFOR_1_acta.pdf"), copy, true, false);
     EXPECT_EQ(contentOf(copy), content);
     client.remove(QStringLiteral("123_VBIEDFOR_1_acta.pdf"));
     EXPECT_FALSE(stored.exists());
+    EXPECT_FALSE(client.exists(QStringLiteral("123_VBIEDFOR_1_acta.pdf")));
 }
 
 TEST_F(FtpsClientTest, RefusesACertificateOfAnUntrustedAuthority)
