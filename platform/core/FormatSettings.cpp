@@ -65,6 +65,7 @@ void FormatSettings::reset()
     timeAMString = QStringLiteral("a.m.");
     timePMString = QStringLiteral("p.m.");
     currencyString = QStringLiteral("$");
+    currencyDecimals = 2;
     twoDigitYearCenturyWindow = 50;
     shortMonthNames = {QStringLiteral("ene"), QStringLiteral("feb"), QStringLiteral("mar"),
                        QStringLiteral("abr"), QStringLiteral("may"), QStringLiteral("jun"),

@@ -16,7 +16,8 @@ public:
 
     // The formats in force: those of the latest Use still alive, else the process's own.
     static FormatSettings& instance();
-    // The defaults: "." decimal, "," thousands, "/" dates, ":" times, "dd/mm/yyyy", Spanish names.
+    // The defaults: "." decimal, "," thousands, "/" dates, ":" times, "dd/mm/yyyy", "$" with two
+    // decimals, Spanish names.
     FormatSettings();
 
     QChar decimalSeparator;
@@ -30,6 +31,8 @@ public:
     QString timeAMString;
     QString timePMString;
     QString currencyString;
+    // Digits after the decimal separator of a currency amount.
+    int currencyDecimals = 2;
     int twoDigitYearCenturyWindow = 50;
     std::array<QString, 12> shortMonthNames;
     std::array<QString, 12> longMonthNames;

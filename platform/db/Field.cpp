@@ -65,7 +65,7 @@ bool isBinary(FieldType type)
 } // namespace
 
 Field::Field(const QString& fieldName, FieldType dataType, int size, FieldKind kind)
-    : fieldName_(fieldName), dataType_(dataType), size_(size), fieldKind_(kind)
+    : fieldName_(fieldName), dataType_(dataType), size_(size), fieldKind_(kind), currency_(dataType == FieldType::Currency)
 {
 }
 

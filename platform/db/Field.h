@@ -59,6 +59,9 @@ public:
     void setDisplayWidth(int width) { displayWidth_ = width; }
     const QString& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(const QString& format) { displayFormat_ = format; }
+    // The value is an amount of money; a currency field is one from the start.
+    bool currency() const { return currency_; }
+    void setCurrency(bool currency) { currency_ = currency; }
     const QString& editFormat() const { return editFormat_; }
     void setEditFormat(const QString& format) { editFormat_ = format; }
     int tag() const { return tag_; }
@@ -146,6 +149,7 @@ private:
     QString displayLabel_;
     int displayWidth_ = 0;
     QString displayFormat_;
+    bool currency_;
     QString editFormat_;
     int tag_ = 0;
     unsigned providerFlags_ = InUpdate | InWhere;

@@ -7,6 +7,7 @@
 #include <QNetworkInterface>
 #include <QStorageInfo>
 
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -114,4 +115,9 @@ SystemInfo::DiskSpace SystemInfo::diskSpace(const QString& path)
     if (!storage.isValid() || !storage.isReady())
         throw EInOutError(QStringLiteral("Ningún volumen montado contiene %1").arg(path));
     return DiskSpace{storage.bytesTotal(), storage.bytesAvailable()};
+}
+
+void SystemInfo::trimWorkingSet()
+{
+    malloc_trim(0);
 }

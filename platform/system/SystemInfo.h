@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // What the suite asks of the workstation: the names and addresses that the sign-on and the audit
-// rows carry, and the memory and disk figures of the about box.
+// rows carry, the memory and disk figures of the about box, and the memory a long export gives back.
 class SystemInfo {
 public:
     struct MemoryStatus {
@@ -36,4 +36,6 @@ public:
     static MemoryStatus memoryStatusFrom(const QByteArray& meminfo);
     // Raises EInOutError for a path on no mounted volume.
     static DiskSpace diskSpace(const QString& path);
+    // Hands the memory the process freed back to the system, as a long export asks now and then.
+    static void trimWorkingSet();
 };

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile, selectDirectory };
+enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile, selectDirectory, saveFile };
 enum class DialogIcon { none, warning, error, information, question };
 
 struct DialogButton {
@@ -25,17 +25,20 @@ struct DialogPrompt {
     ModalResult defaultResult = mrNone;
     // What closing the window or pressing Esc answers; mrNone when the prompt cannot be escaped.
     ModalResult escapeResult = mrNone;
-    // The initial value of an input query; the file an open dialog starts at.
+    // The initial value of an input query; the file an open or save dialog starts at.
     QString value;
-    // The file kinds an open dialog offers, in the original form "Name|*.A;*.B|Other|*.C".
+    // The file kinds a file dialog offers, in the original form "Name|*.A;*.B|Other|*.C", and the
+    // extension a save dialog gives a name typed without one.
     QString filter;
+    QString defaultExtension;
 
     QStringList captions() const;
     bool offers(ModalResult result) const;
-    // An input query or an open dialog: its answer carries a value.
+    // An input query, a file dialog or a folder browser: its answer carries a value.
     bool takesValue() const
     {
-        return kind == DialogKind::inputQuery || kind == DialogKind::openFile || kind == DialogKind::selectDirectory;
+        return kind == DialogKind::inputQuery || kind == DialogKind::openFile || kind == DialogKind::selectDirectory
+               || kind == DialogKind::saveFile;
     }
 };
 

@@ -181,20 +181,35 @@ bool Dialogs::selectDirectory(const QString& caption, const QString& root, QStri
     return askValue(DialogKind::selectDirectory, caption, root, folder);
 }
 
-// An open dialog or a folder browser that chose nothing is a cancel.
+bool Dialogs::saveFile(const QString& title, const QString& filter, const QString& defaultExtension, QString& fileName)
+{
+    DialogPrompt query;
+    query.kind = DialogKind::saveFile;
+    query.caption = title;
+    query.filter = filter;
+    query.defaultExtension = defaultExtension;
+    return askPrompt(query, fileName);
+}
+
 bool Dialogs::askValue(DialogKind kind, const QString& caption, const QString& text, QString& value, const QString& filter)
 {
     DialogPrompt query;
     query.kind = kind;
     query.caption = caption;
     query.text = text;
-    query.value = value;
     query.filter = filter;
+    return askPrompt(query, value);
+}
+
+// A file dialog or a folder browser that chose nothing is a cancel.
+bool Dialogs::askPrompt(DialogPrompt query, QString& value)
+{
+    query.value = value;
     query.buttons = buttonsOf({mrOk, mrCancel});
     query.defaultResult = mrOk;
     query.escapeResult = mrCancel;
     const DialogAnswer answer = ask(query);
-    if (answer.result != mrOk || (kind != DialogKind::inputQuery && answer.value.isEmpty()))
+    if (answer.result != mrOk || (query.kind != DialogKind::inputQuery && answer.value.isEmpty()))
         return false;
     value = answer.value;
     return true;

@@ -26,6 +26,10 @@ public:
     // The folder browser; the text names its root (as "Equipo"). False, with folder untouched, when
     // the user chooses none.
     static bool selectDirectory(const QString& caption, const QString& root, QString& folder);
+    // The file-save dialog with its file types and default extension, starting at fileName; false,
+    // with fileName untouched, when the user cancels. It asks nothing about an existing file.
+    static bool saveFile(const QString& title, const QString& filter, const QString& defaultExtension,
+                         QString& fileName);
 
     // Returns the responder it replaces; nullptr stands for the screen.
     static DialogResponder* install(DialogResponder* responder);
@@ -40,5 +44,7 @@ private:
     // A prompt answered with a value, OK or Cancel; false, with the value untouched, on a cancel.
     static bool askValue(DialogKind kind, const QString& caption, const QString& text, QString& value,
                          const QString& filter = QString());
+    // The same for a prompt that has more to say (a save dialog's default extension).
+    static bool askPrompt(DialogPrompt query, QString& value);
     static DialogResponder*& installed();
 };

@@ -39,18 +39,23 @@ DialogAnswer ScreenResponder::respond(const DialogPrompt& prompt)
         return showOpenFile(prompt);
     case DialogKind::selectDirectory:
         return showSelectDirectory(prompt);
+    case DialogKind::saveFile:
+        return showSaveFile(prompt);
     default:
         return showMessage(prompt);
     }
 }
 
-// "Imagenes|*.JPEG;*.JPG|Portable|*.PDF" -> "Imagenes (*.JPEG *.JPG);;Portable (*.PDF)".
+// "Imagenes|*.JPEG;*.JPG|Portable|*.PDF" -> "Imagenes (*.JPEG *.JPG);;Portable (*.PDF)"; a name that
+// already shows its patterns ("Libro de Excel (*.xlsx)") is kept as it is.
 QString ScreenResponder::qtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << QStringLiteral("%1 (%2)").arg(parts.at(i), parts.at(i + 1).split(u';', Qt::SkipEmptyParts).join(u' '));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts).join(u' ');
+        entries << (parts.at(i).contains(u'(') ? parts.at(i) : QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+    }
     return entries.join(QStringLiteral(";;"));
 }
 
@@ -65,6 +70,18 @@ DialogAnswer ScreenResponder::showSelectDirectory(const DialogPrompt& prompt)
 {
     const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt.caption, prompt.value);
     return chosen.isEmpty() ? DialogAnswer{mrCancel, prompt.value} : DialogAnswer{mrOk, chosen};
+}
+
+// The replace question belongs to whoever asked for the name, so the desktop's own is not asked.
+DialogAnswer ScreenResponder::showSaveFile(const DialogPrompt& prompt)
+{
+    QFileDialog dialog(QApplication::activeWindow(), prompt.caption, prompt.value, qtFilter(prompt.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(prompt.defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {mrCancel, prompt.value};
+    return {mrOk, dialog.selectedFiles().constFirst()};
 }
 
 DialogAnswer ScreenResponder::showMessage(const DialogPrompt& prompt)

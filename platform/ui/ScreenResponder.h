@@ -3,7 +3,7 @@
 #include "platform/ui/DialogResponder.h"
 
 // Puts the prompt on the screen: a message box with the system's Spanish buttons, a one-line
-// input dialog or the desktop's file-open dialog.
+// input dialog, the desktop's file-open and file-save dialogs or its folder browser.
 class ScreenResponder : public DialogResponder {
 public:
     DialogAnswer respond(const DialogPrompt& prompt) override;
@@ -13,5 +13,6 @@ private:
     static DialogAnswer showInput(const DialogPrompt& prompt);
     static DialogAnswer showOpenFile(const DialogPrompt& prompt);
     static DialogAnswer showSelectDirectory(const DialogPrompt& prompt);
+    static DialogAnswer showSaveFile(const DialogPrompt& prompt);
     static QString qtFilter(const QString& filter);
 };
