@@ -57,7 +57,11 @@ Variant nuevoBloque(int columnas)
 
 } // namespace
 
-TscExcelExport::TscExcelExport(QObject* owner) : QObject(owner) {}
+// Until an export looks for the installed version, the limits are those of no version found.
+TscExcelExport::TscExcelExport(QObject* owner) : QObject(owner)
+{
+    SetExcelLimits();
+}
 
 TscExcelExport::~TscExcelExport() = default;
 

@@ -94,7 +94,7 @@ TEST_F(MenusTest, TheToolAndExportMenusAreBuiltAtStartUpWithOnlyTheFixedItems)
     EXPECT_EQ(captions(*form->Herramientas1),
               QStringList({"&Correo", "-", "&Reportes", "&Graficas", "Combinacion con &Word", "-", "&Sumatoria Columna",
                            "Calculadora"}));
-    EXPECT_EQ(captions(*form->Exportar1), QStringList({"&Exportar a Excel", "Exportar a MS Acces&s"}));
+    EXPECT_EQ(captions(*form->Exportar1), QStringList({"&Exportar a Excel", "Exportar a MS Acces&s", "Texto", "XML"}));
     for (const QMenu* menu : {form->Herramientas1, form->Exportar1}) {
         for (const QAction* item : menu->actions()) {
             if (!item->isSeparator()) {
