@@ -19,10 +19,11 @@ void ExportTest::llenar(ClientDataSet& conjunto, const std::vector<Columna>& col
 {
     std::vector<PacketField> campos;
     for (const Columna& c : columnas) {
-        Field& f = conjunto.addField(QString::fromUtf8(c.nombre), c.tipo, c.tamano);
+        Field& f = conjunto.addField(QString::fromUtf8(c.nombre), c.tipo, c.tamano, c.clase);
         if (c.etiqueta)
             f.setDisplayLabel(QString::fromUtf8(c.etiqueta));
-        campos.push_back({QString::fromUtf8(c.nombre), c.tipo, c.tamano});
+        if (c.clase == FieldKind::Data)
+            campos.push_back({QString::fromUtf8(c.nombre), c.tipo, c.tamano});
     }
     DataPacket paquete(campos);
     paquete.reserve(int(filas.size()));

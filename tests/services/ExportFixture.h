@@ -3,6 +3,7 @@
 #include "platform/core/Variant.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "tests/server/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -19,6 +20,7 @@ protected:
         FieldType tipo;
         int tamano = 0;
         const char* etiqueta = nullptr;
+        FieldKind clase = FieldKind::Data;
     };
     using Filas = std::vector<std::vector<Variant>>;
 

@@ -2,6 +2,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/office/DesktopDatabase.h"
 #include "platform/office/DesktopQuery.h"
+#include "tests/server/support/QStringPrinter.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>

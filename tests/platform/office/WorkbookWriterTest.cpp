@@ -1,5 +1,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/office/WorkbookWriter.h"
+#include "tests/server/support/QStringPrinter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorkbookReader.h"
 
