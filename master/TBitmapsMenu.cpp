@@ -24,6 +24,7 @@ const Dibujo kDibujos[] = {
     {"cortar", QColor(170, 60, 60), "✂"},      {"lista", QColor(80, 100, 130), "≡"},
     {"presentacion", QColor(60, 60, 120), "▣"}, {"confprint", QColor(100, 100, 100), "⚙"},
     {"printer", QColor(50, 50, 50), "▤"},      {"ayuda", QColor(20, 60, 170), "?"},
+    {"texto", QColor(90, 90, 60), "T"},        {"xml", QColor(160, 90, 30), "<>"},
 };
 
 QImage celda(const Dibujo& dibujo)

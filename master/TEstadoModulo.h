@@ -12,6 +12,7 @@
 #include <optional>
 
 class Application;
+class TDtmGnArbol;
 class TfrmFormaMaestro;
 
 // The state of one loaded module: the module-level variables of the master form's unit under the
@@ -84,6 +85,9 @@ public:
     QString gStIPLocal;
     QString gStMotorBD;
     QString gStSqlEmpresa;
+    // The organisation-tree data module whose level names the export query's rows get; the host
+    // that wants those columns creates it, none otherwise.
+    QPointer<TDtmGnArbol> DtmGnArbol;
 
     // The record clipboard of the copy and paste tools.
     Variant PortapapelesRegistro;

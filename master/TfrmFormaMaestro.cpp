@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/EventGuard.h"
+#include "platform/ui/SaveDialog.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -38,6 +39,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
       CdsGnEmpre(new SClientDataSet(this)),
       DtsGnEmpre(new SDataSource(this)),
       CdsTemporal(new SClientDataSet(this)),
+      CdsTmpExpExcel(new SClientDataSet(this)),
+      Exportar(new SaveDialog(this)),
       modulo_(TEstadoModulo::Actual()),
       FLibrerias(&TVSiblingLibraries::Suite())
 {
@@ -63,6 +66,10 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     dbtEmpresa->setDataField(QStringLiteral("INI_EMPR"));
     CdsTemporal->setObjectName(QStringLiteral("CdsTemporal"));
     CdsTemporal->setProviderName(QStringLiteral("DtsPTemporal"));
+    CdsTmpExpExcel->setObjectName(QStringLiteral("CdsTmpExpExcel"));
+    CdsTmpExpExcel->setProviderName(QStringLiteral("DtsPExpExcel"));
+    Exportar->setObjectName(QStringLiteral("Exportar"));
+    Exportar->setTitle(QStringLiteral("VorliX - Exportar "));
 
     VNvgdrFrm->setDataSource(dtsFrm);
     DBGFrm->setDataSource(dtsFrm);

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class ClientDataSet;
 class DBGrid;
 class QMenu;
 class DataSet;
@@ -30,6 +31,7 @@ class Field;
 class SClientDataSet;
 class SDCOMConnection;
 class SDataSource;
+class SaveDialog;
 class TEstadoModulo;
 class TVDatasetLog;
 
@@ -61,6 +63,10 @@ public:
     SClientDataSet* CdsGnEmpre;
     SDataSource* DtsGnEmpre;
     SClientDataSet* CdsTemporal;
+    // Runs the export query of a descendant (gStSqlExcel) with the main query's condition.
+    SClientDataSet* CdsTmpExpExcel;
+    // The file dialog of the text and XML exports.
+    SaveDialog* Exportar;
 
     // The start-up, bound to the first show; a descendant's own start-up calls it as inherited.
     virtual void FormCreate(QObject* Sender);
@@ -170,6 +176,18 @@ public:
     virtual void zzz1Click(QObject* Sender);
     virtual void ImgVorliXClick(QObject* Sender);
     virtual void AcercadeVorliX1Click(QObject* Sender);
+    // The exports of the visible data: they need the print and export right and a current record.
+    // The workbook and desktop-database exports go through the field chooser; with an export query
+    // the workbook gets that query's rows, with the names of the tree levels, instead.
+    virtual void SpBExcelClick(QObject* Sender);
+    virtual void spAccessExportClick(QObject* Sender);
+    virtual void Texto1Click(QObject* Sender);
+    virtual void MnuIExportXMLClick(QObject* Sender);
+    void ExpExcelOnCalcFields(::DataSet& DataSet);
+    // Kind 1: the exportable fields of every record, one tab-separated line each, in UTF-8. Kind 2:
+    // the whole main dataset in the client dataset's XML file.
+    void ExportarArchivo(int Kind, const QString& FileName);
+    bool EsCampoExportable(const ::Field& Field) const;
     // Brings the suite's task administrator back to the front.
     void MostrarAdmonTareas();
     // The setting that names the calculator program, by absolute path.
@@ -242,6 +260,13 @@ private:
     void InstalarVistaPreviaTeclas();
 
     void CrearMenuExportar();
+    // The main dataset when the user may export it and it has a current record; raises otherwise.
+    ::DataSet& DatasetExportable() const;
+    // The export query's rows in a dataset shaped as the main one (steps of the workbook export).
+    void PrepararExportacion(ClientDataSet& CdsExpExcel);
+    void AgregarCamposNivel(ClientDataSet& CdsExpExcel, int Nivel);
+    void ExportarArchivoTexto(::DataSet& Maestro, const QString& FileName);
+    void PedirArchivo(int Kind, const QString& Extension, const QString& Filtro);
     QMenu* CrearSubmenu(const QString& Nombre, const QString& Caption, const QString& Bitmap, const TTablaMenu& Tabla);
     // Its three fixed items, then the program's saved entries after a separator, if there are any.
     void ReconstruirSubmenu(QMenu& Menu, const TTablaMenu& Tabla, bool LeerEntradas);

@@ -158,6 +158,7 @@ void TfrmFormaMaestro::EnlazarComandos()
     const std::pair<SpeedButton*, Comando> botones[] = {
         {DBQbe1, &M::DBQbe1Click},   {SpdBttnGraph, &M::SpdBttnGraphClick}, {SpdBttnReportes, &M::SpdBttnReportesClick},
         {SpBAyuda, &M::SpBAyudaClick}, {SpdBttnCorreo, &M::SpdBttnCorreoClick},
+        {SpExportaExcel, &M::SpBExcelClick}, {spAccessExport, &M::spAccessExportClick},
     };
     for (const auto& [boton, comando] : botones)
         boton->setOnClick([this, comando](QObject* sender) { (this->*comando)(sender); });
@@ -272,17 +273,20 @@ void TfrmFormaMaestro::CrearMenuHerramientas()
     N1->setVisible(false);
 }
 
-// The export commands are bound by the exports themselves.
+// The file exports follow the two of the field chooser, and go with the same right.
 void TfrmFormaMaestro::CrearMenuExportar()
 {
-    const std::tuple<const char*, const char*, const char*, SpeedButton*> items[] = {
-        {"Excel1", "&Exportar a Excel", "excel", SpExportaExcel},
-        {"AccessExport1", "Exportar a MS Acces&s", "TVAccessExport", spAccessExport},
+    const std::tuple<const char*, const char*, const char*, SpeedButton*, Comando> items[] = {
+        {"Excel1", "&Exportar a Excel", "excel", SpExportaExcel, &M::SpBExcelClick},
+        {"AccessExport1", "Exportar a MS Acces&s", "TVAccessExport", spAccessExport, &M::spAccessExportClick},
+        {"Texto1", "Texto", "texto", SpExportaExcel, &M::Texto1Click},
+        {"MnuIExportXML", "XML", "xml", SpExportaExcel, &M::MnuIExportXMLClick},
     };
-    for (const auto& [nombre, caption, bitmap, boton] : items) {
+    for (const auto& [nombre, caption, bitmap, boton, comando] : items) {
         QAction* item = Exportar1->addAction(TBitmapsMenu::Icono(QLatin1String(bitmap)), QString::fromUtf8(caption));
         item->setObjectName(QLatin1String(nombre));
         item->setEnabled(boton->isEnabled());
+        connectGuarded(item, &QAction::triggered, this, [this, item, comando] { (this->*comando)(item); });
     }
 }
 

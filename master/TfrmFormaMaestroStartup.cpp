@@ -236,7 +236,7 @@ void TfrmFormaMaestro::IniciarSesion(Variant& Resultado)
     TEstadoModulo& modulo = Modulo();
     RemoteServer& servidor = DCOMCnction->appServer();
     // The datasets of the form read through the connection the start-up has just opened.
-    for (SClientDataSet* dataSet : {CdsGnEmpre, CdsTemporal})
+    for (SClientDataSet* dataSet : {CdsGnEmpre, CdsTemporal, CdsTmpExpExcel})
         dataSet->setRemoteServer(&servidor);
     if (auto* maestro = qobject_cast<ClientDataSet*>(DatasetMaestro()); maestro && !maestro->remoteServer())
         maestro->setRemoteServer(&servidor);
