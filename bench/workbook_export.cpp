@@ -65,23 +65,15 @@ QString textOf(const Variant& value, int column)
     }
 }
 
-// Peak resident memory since the last reset, in bytes.
-double peakBytes()
+// A memory figure of /proc/self/status ("VmRSS:" resident, "VmHWM:" the peak since the last reset),
+// in bytes.
+double statusBytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) * 1024;
-    return 0;
-}
-double residentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) * 1024;
     return 0;
 }
 void resetPeak()
@@ -101,11 +93,11 @@ Measure measure(Work&& work)
 {
     malloc_trim(0);
     resetPeak();
-    const double before = residentBytes();
+    const double before = statusBytes("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     work();
-    return {double(timer.nsecsElapsed()) / 1e6, peakBytes() - before};
+    return {double(timer.nsecsElapsed()) / 1e6, statusBytes("VmHWM:") - before};
 }
 
 void bareLoop(const DataPacket& packet, const QString& fileName, const QByteArray& workDir)

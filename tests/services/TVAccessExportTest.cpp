@@ -4,35 +4,13 @@
 #include "services/TFrmEspera.h"
 #include "services/TVAccessExport.h"
 #include "tests/services/ExportFixture.h"
+#include "tests/support/SqliteRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
-
-// The rows of a statement on the exported file, each as its values joined by "|".
-QStringList leer(const QString& archivo, const char* sql)
-{
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* sentencia = nullptr;
-    QStringList filas;
-    if (sqlite3_prepare_v2(db, sql, -1, &sentencia, nullptr) != SQLITE_OK)
-        ADD_FAILURE() << sqlite3_errmsg(db);
-    while (sentencia && sqlite3_step(sentencia) == SQLITE_ROW) {
-        QStringList valores;
-        for (int i = 0; i < sqlite3_column_count(sentencia); ++i)
-            valores.append(sqlite3_column_type(sentencia, i) == SQLITE_NULL
-                               ? QStringLiteral("NULL")
-                               : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sentencia, i))));
-        filas.append(valores.join(u'|'));
-    }
-    sqlite3_finalize(sentencia);
-    sqlite3_close(db);
-    return filas;
-}
 
 class AccessExportTest : public ExportTest {
 protected:
@@ -82,10 +60,10 @@ TEST_F(AccessExportTest, CreatesTheTableOfTheDatasetAndCopiesTheRecords)
     EXPECT_EQ(dialogo.filter, QStringLiteral("Base de Datos de Escritorio SQLite (*.sqlite)|*.sqlite"));
     EXPECT_EQ(dialogo.defaultExtension, QStringLiteral("sqlite"));
     const QString creado = archivo + QStringLiteral(".sqlite");
-    EXPECT_EQ(leer(creado, "SELECT sql FROM sqlite_master"),
+    EXPECT_EQ(sqliteRows(creado, "SELECT sql FROM sqlite_master"),
               QStringList{QStringLiteral("CREATE TABLE QryDemo (NOM_EMPL VARCHAR (60),COD_EMPL INTEGER,NUM_HIJO SMALLINT,"
                                          "SUE_BASI DOUBLE,OBS_EMPL MEMO,FEC_INGR DATETIME,FEC_MODI DATETIME,FOT_EMPL LONGBINARY)")});
-    EXPECT_EQ(leer(creado, "SELECT NOM_EMPL, COD_EMPL, NUM_HIJO, SUE_BASI, OBS_EMPL, FEC_INGR, FEC_MODI, quote(FOT_EMPL) "
+    EXPECT_EQ(sqliteRows(creado, "SELECT NOM_EMPL, COD_EMPL, NUM_HIJO, SUE_BASI, OBS_EMPL, FEC_INGR, FEC_MODI, quote(FOT_EMPL) "
                            "FROM QryDemo ORDER BY rowid"),
               QStringList({QStringLiteral("Ana 'Peña'|7|2|1234.5|nota|2024-01-31 00:00:00|2024-01-31 13:45:00|X'0102'"),
                            QStringLiteral("NULL|NULL|NULL|0.0|NULL|NULL|NULL|NULL")}));
@@ -103,7 +81,7 @@ TEST_F(AccessExportTest, HandlersAndControlsAreBackAfterAFailureAndTheRowsPosted
     responder.answerInput(archivo);
     exportador.ExportarDataSet();
     EXPECT_LE(eventos, 2) << "only the move back to the first record runs the handlers, none while copying";
-    EXPECT_EQ(leer(archivo, "SELECT * FROM QryDemo"), QStringList({"1234.5", "0.0"}));
+    EXPECT_EQ(sqliteRows(archivo, "SELECT * FROM QryDemo"), QStringList({"1234.5", "0.0"}));
 
     exportador.setCampos(StringList({QStringLiteral("VAL_MONE"), QStringLiteral("IND_ACTI")}));
     const QString vacio = root.file(QStringLiteral("vacio.sqlite"));
@@ -132,7 +110,7 @@ TEST_F(AccessExportTest, ACancelledDialogDoesNothingAndAnExistingFileWaitsForThe
     responder.answerInput(archivo);
     responder.expect(SaveDialog::replaceQuestion(archivo), mrYes);
     exportador.ExportarDataSet();
-    EXPECT_EQ(leer(archivo, "SELECT count(*) FROM QryDemo"), QStringList{"2"});
+    EXPECT_EQ(sqliteRows(archivo, "SELECT count(*) FROM QryDemo"), QStringList{"2"});
     EXPECT_EQ(exportador.Dialogo().fileName(), archivo) << "the name stays for the next export";
 }
 

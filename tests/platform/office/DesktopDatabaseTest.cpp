@@ -3,36 +3,13 @@
 #include "platform/office/DesktopDatabase.h"
 #include "platform/office/DesktopQuery.h"
 #include "tests/server/support/QStringPrinter.h"
+#include "tests/support/SqliteRows.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
-
-QStringList rows(const QString& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    QStringList result;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QStringList values;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                values.append(sqlite3_column_type(statement, i) == SQLITE_NULL
-                                  ? QStringLiteral("NULL")
-                                  : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
-            result.append(values.join(u'|'));
-        }
-    } else {
-        ADD_FAILURE() << sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
-}
 
 TEST(DesktopDatabase, TakesTheTableStatementAndTheRowsOfItsQuery)
 {
@@ -57,9 +34,9 @@ TEST(DesktopDatabase, TakesTheTableStatementAndTheRowsOfItsQuery)
         query.post();
         database.close();
     }
-    EXPECT_EQ(rows(file, "SELECT sql FROM sqlite_master"),
+    EXPECT_EQ(sqliteRows(file, "SELECT sql FROM sqlite_master"),
               QStringList{QStringLiteral("CREATE TABLE QryDemo (NOM_EMPL VARCHAR (60),NUM SMALLINT,SUE DOUBLE,FEC DATETIME)")});
-    EXPECT_EQ(rows(file, "SELECT * FROM QryDemo"),
+    EXPECT_EQ(sqliteRows(file, "SELECT * FROM QryDemo"),
               QStringList({QStringLiteral("Ana 'la' Peña|3|1234.5|2024-01-31 13:45:00"), QStringLiteral("NULL|NULL|NULL|NULL")}));
 }
 
@@ -92,7 +69,7 @@ TEST(DesktopDatabase, KeepsTheRowsPostedBeforeAFailure)
         query.append();
         EXPECT_THROW(query.post(), EDatabaseError);
     }
-    EXPECT_EQ(rows(file, "SELECT N FROM T"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(sqliteRows(file, "SELECT N FROM T"), QStringList{QStringLiteral("1")});
 }
 
 } // namespace
