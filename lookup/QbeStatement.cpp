@@ -2,36 +2,12 @@
 
 #include "lookup/QbeFragment.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/SqlQuoting.h"
 #include "platform/core/Text.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-// The text with every quoted part and everything inside parentheses blanked out, at the same
-// positions, so that keywords found in it are those of the statement itself.
-QString nivelSuperior(const QString& text)
-{
-    QString masked(text.size(), u' ');
-    QChar quote;
-    int depth = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            depth = std::max(0, depth - 1);
-        } else if (depth == 0) {
-            masked[i] = c;
-        }
-    }
-    return masked;
-}
 
 QString checked(const QString& part)
 {
@@ -60,11 +36,7 @@ QbeStatement::QbeStatement(const QString& base)
 
 qsizetype QbeStatement::find(const QString& text, const QString& keyword, qsizetype from)
 {
-    const QString pattern = QStringLiteral("\\b") + keyword.split(u' ', Qt::SkipEmptyParts).join(QStringLiteral("\\s+")) +
-                            QStringLiteral("\\b");
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = expression.match(nivelSuperior(text), from);
-    return match.hasMatch() ? match.capturedStart() : -1;
+    return SqlQuoting(text).find(keyword, true, from);
 }
 
 QString QbeStatement::parteFrom(const QString& statement)

@@ -1,6 +1,7 @@
 #include "services/TSentenciaGrupo.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/SqlQuoting.h"
 #include "platform/core/Text.h"
 #include "platform/db/Params.h"
 
@@ -24,48 +25,16 @@ bool esDeNombre(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// The text with its quoted parts blanked out at the same positions, and with them, when asked,
-// everything inside parentheses: what is left is the statement's own words at that level.
-QString enmascarar(const QString& texto, bool parentesis)
-{
-    QString visible(texto.size(), u' ');
-    QChar comilla;
-    int nivel = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (!comilla.isNull()) {
-            if (c == comilla)
-                comilla = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            comilla = c;
-        } else if (parentesis && c == u'(') {
-            ++nivel;
-        } else if (parentesis && c == u')') {
-            nivel = std::max(0, nivel - 1);
-        } else if (nivel == 0) {
-            visible[i] = c;
-        }
-    }
-    return visible;
-}
-
-QRegularExpression palabra(const QString& clave)
-{
-    return QRegularExpression(QStringLiteral("\\b") + clave.split(u' ').join(QStringLiteral("\\s+")) + QStringLiteral("\\b"),
-                              QRegularExpression::CaseInsensitiveOption);
-}
-
 // Position of the keyword at the statement's own level, from the given index; -1 when absent.
 qsizetype buscar(const QString& texto, const QString& clave, qsizetype desde = 0)
 {
-    const QRegularExpressionMatch hallado = palabra(clave).match(enmascarar(texto, true), desde);
-    return hallado.hasMatch() ? hallado.capturedStart() : -1;
+    return SqlQuoting(texto).find(clave, true, desde);
 }
 
 // The keyword anywhere outside quoted texts, sub-selects included.
 bool contiene(const QString& texto, const QString& clave)
 {
-    return palabra(clave).match(enmascarar(texto, false)).hasMatch();
+    return SqlQuoting(texto).find(clave, false) >= 0;
 }
 
 // The end of the part that starts at desde: the first of the keywords after it, or the end.
@@ -93,20 +62,15 @@ QString parteFrom(const QString& texto)
 QString quitarAlias(const QString& condicion, const QString& alias)
 {
     const QString prefijo = alias + u'.';
+    const SqlQuoting comillas(condicion);
     QString resultado;
-    QChar comilla;
     for (qsizetype i = 0; i < condicion.size();) {
-        const QChar c = condicion[i];
-        if (comilla.isNull() && (i == 0 || !esDeNombre(condicion[i - 1]))
+        if (comillas.at(i) == SqlQuoting::Form::None && (i == 0 || !esDeNombre(condicion[i - 1]))
             && condicion.mid(i, prefijo.size()).compare(prefijo, Qt::CaseInsensitive) == 0) {
             i += prefijo.size();
             continue;
         }
-        if (!comilla.isNull() && c == comilla)
-            comilla = QChar();
-        else if (comilla.isNull() && (c == u'\'' || c == u'"'))
-            comilla = c;
-        resultado += c;
+        resultado += condicion[i];
         ++i;
     }
     return resultado;
