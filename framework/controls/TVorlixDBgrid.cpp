@@ -19,7 +19,7 @@ TVorlixDBgrid::TVorlixDBgrid(QWidget* parent)
 {
     Component::setClassName(this, QStringLiteral("TVorlixDBgrid"));
     setDefaultDrawing(false);
-    setOptions((options() & ~Options(Option::RowSelect)) | Option::Editing);
+    setOptions((options() & ~Options(Option::RowSelect)) | Option::Editing | Option::AlwaysShowEditor);
 }
 
 bool TVorlixDBgrid::ColorReservado(TColor color)

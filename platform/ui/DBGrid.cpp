@@ -10,9 +10,11 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -89,7 +91,10 @@ void DBGrid::setReadOnly(bool readOnly)
 void DBGrid::applyOptions()
 {
     const bool editing = options_.testFlag(Option::Editing) && !readOnly_;
-    setEditTriggers(editing ? EditTriggers(AnyKeyPressed | EditKeyPressed | SelectedClicked) : NoEditTriggers);
+    EditTriggers triggers = AnyKeyPressed | EditKeyPressed | SelectedClicked;
+    if (options_.testFlag(Option::AlwaysShowEditor))
+        triggers |= CurrentChanged;
+    setEditTriggers(editing ? triggers : NoEditTriggers);
     setSelectionBehavior(options_.testFlag(Option::RowSelect) ? SelectRows : SelectItems);
     setSelectionMode(SingleSelection);
     verticalHeader()->setVisible(options_.testFlag(Option::Indicator));
@@ -376,14 +381,49 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
 
 bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // The editor always shown follows the cell the user works in, not a cursor moved from elsewhere.
+    const bool shown = trigger == CurrentChanged;
+    if (shown && !hasFocus())
+        return false;
     if (!QTableView::edit(index, trigger, event) || state() != EditingState)
         return false;
+    if (shown) {
+        editOnFirstChange();
+        return true;
+    }
     bool editing = false;
     EventGuard::run(this, [&] { editing = model_->editCurrent(); });
     if (!editing)
         if (QWidget* editor = activeEditor())
             QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     return editing;
+}
+
+// The record goes into Edit with the first change typed into an editor that was only shown; when
+// the dataset refuses, the editor closes with the field's value. Going into Edit refreshes the
+// row, which puts the field's value back into the editor: what was typed is given back to it.
+void DBGrid::editOnFirstChange()
+{
+    auto* line = qobject_cast<QLineEdit*>(activeEditor());
+    if (!line)
+        return;
+    auto first = std::make_shared<QMetaObject::Connection>();
+    *first = connectGuarded(line, &QLineEdit::textEdited, this, [this, first, line = QPointer<QLineEdit>(line)] {
+        QObject::disconnect(*first);
+        if (!line)
+            return;
+        const QString typed = line->text();
+        const int cursor = line->cursorPosition();
+        if (!model_->editCurrent()) {
+            QTableView::closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+            return;
+        }
+        if (line->text() != typed) {
+            line->setText(typed);
+            line->setCursorPosition(cursor);
+        }
+        line->setModified(true);
+    });
 }
 
 QWidget* DBGrid::activeEditor() const
@@ -431,6 +471,8 @@ bool DBGrid::canAppend() const
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (QWidget* editor = delegate_->openEditor(); editor && watched == editor)
+        return editorEvent(*editor, *event) || QTableView::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         const QPoint position = static_cast<QWidget*>(watched)->mapTo(this, mouse.position().toPoint());
@@ -442,6 +484,27 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return QTableView::eventFilter(watched, event);
+}
+
+// Characters typed into the editor pass the host's OnKeyPress first; a double click on it is one on
+// the grid, which it covers.
+bool DBGrid::editorEvent(QWidget& editor, QEvent& event)
+{
+    if (event.type() == QEvent::MouseButtonDblClick) {
+        Q_EMIT doubleClicked(currentIndex());
+        return true;
+    }
+    const auto* key = event.type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(&event) : nullptr;
+    if (!key || key->text().size() != 1 || !onKeyPress_ || key->key() == Qt::Key_Delete)
+        return false;
+    const QChar typed = key->text().front();
+    QChar changed = typed;
+    EventGuard::run(this, [&] { onKeyPress_(*this, changed); });
+    if (changed == typed)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(&editor); line && !changed.isNull())
+        line->insert(QString(changed));
+    return true;
 }
 
 void DBGrid::gridMouseMove(Qt::KeyboardModifiers shift, QPoint position)

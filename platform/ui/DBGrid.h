@@ -29,7 +29,9 @@ class DBGrid : public QTableView {
     Q_OBJECT
 
 public:
-    enum class Option { Editing = 0x1, RowSelect = 0x2, Indicator = 0x4 };
+    // AlwaysShowEditor: the cell editor opens whenever a cell becomes current in a grid that has the
+    // focus, without putting the record into Edit until something is typed in it.
+    enum class Option { Editing = 0x1, RowSelect = 0x2, Indicator = 0x4, AlwaysShowEditor = 0x8 };
     Q_DECLARE_FLAGS(Options, Option)
 
     struct GridCoord {
@@ -51,6 +53,8 @@ public:
 
     // Setting key to 0 swallows it.
     using KeyEvent = std::function<void(DBGrid& sender, int& key, Qt::KeyboardModifiers shift)>;
+    // A character typed into the cell editor; the handler may change it, or set it null to drop it.
+    using KeyPressEvent = std::function<void(DBGrid& sender, QChar& key)>;
     using MouseMoveEvent = std::function<void(DBGrid& sender, Qt::KeyboardModifiers shift, QPoint position)>;
     using DrawColumnCellEvent = std::function<void(DBGrid& sender, DrawCell& cell)>;
     using GridEvent = std::function<void(DBGrid& sender)>;
@@ -109,6 +113,8 @@ public:
 
     const KeyEvent& onKeyDown() const { return onKeyDown_; }
     void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
+    const KeyPressEvent& onKeyPress() const { return onKeyPress_; }
+    void setOnKeyPress(KeyPressEvent handler) { onKeyPress_ = std::move(handler); }
     const MouseMoveEvent& onMouseMove() const { return onMouseMove_; }
     void setOnMouseMove(MouseMoveEvent handler) { onMouseMove_ = std::move(handler); }
     const GridEvent& onEditButtonClick() const { return onEditButtonClick_; }
@@ -145,6 +151,8 @@ private:
 
     void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index);
     bool handleKey(int key, Qt::KeyboardModifiers shift);
+    bool editorEvent(QWidget& editor, QEvent& event);
+    void editOnFirstChange();
     QWidget* activeEditor() const;
     void commitEditor();
     bool atAppendPoint(int key, Qt::KeyboardModifiers shift) const;
@@ -166,6 +174,7 @@ private:
     QHash<QString, int> fieldWidths_;
     GridEvent onEditButtonClick_;
     KeyEvent onKeyDown_;
+    KeyPressEvent onKeyPress_;
     MouseMoveEvent onMouseMove_;
     DrawColumnCellEvent onDrawColumnCell_;
 };

@@ -30,9 +30,20 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     grid_.paintCell(*painter, option.rect, index);
 }
 
+// An editor whose text the user left as it came writes nothing: the field keeps its value and the
+// record is not put into Edit for it.
+void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor); line && !line->isModified())
+        return;
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor_)
+        editor_->installEventFilter(&grid_);
     if (auto* line = qobject_cast<QLineEdit*>(editor_.data()); line && grid_.hasEllipsis(index.column())) {
         QAction* ellipsis = line->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
         ellipsis->setToolTip(QStringLiteral("..."));

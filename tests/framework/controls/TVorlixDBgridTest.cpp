@@ -101,6 +101,10 @@ TEST_F(TVorlixDBgridTest, StartsWithTheSuiteColoursAndItsOwnDrawing)
     EXPECT_FALSE(grid->defaultDrawing());
     EXPECT_TRUE(grid->options().testFlag(DBGrid::Option::Editing));
     EXPECT_FALSE(grid->options().testFlag(DBGrid::Option::RowSelect));
+    EXPECT_TRUE(grid->options().testFlag(DBGrid::Option::AlwaysShowEditor));
+    EXPECT_EQ(grid->editTriggers() & QAbstractItemView::CurrentChanged, QAbstractItemView::CurrentChanged);
+    grid->setOptions(DBGrid::Option::Editing | DBGrid::Option::Indicator);
+    EXPECT_EQ(grid->editTriggers() & QAbstractItemView::CurrentChanged, 0) << "a form's stored options replace them";
     EXPECT_TRUE(grid->setProperty("ColorFoco", 16744448));
     EXPECT_EQ(grid->ColorFoco(), 16744448);
 }

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -218,6 +220,73 @@ TEST_F(DBGridTest, AnAddedColumnComesAfterTheColumnsShown)
     ASSERT_EQ(grid->columnCount(), 4);
     EXPECT_EQ(grid->columnTitle(0), QStringLiteral("COD_EMPL"));
     EXPECT_EQ(grid->columnField(3), &field("COD_EMPR"));
+}
+
+// An editor always shown opens on each cell the user moves to, and the record goes into Edit
+// only with what is typed: moving through the cells changes nothing. A cursor moved from outside
+// the grid opens no editor.
+TEST_F(DBGridTest, TheAlwaysShownEditorEditsTheRecordOnlyWhenTyped)
+{
+    DBGrid* grid = show(3);
+    grid->setOptions(grid->options() | DBGrid::Option::AlwaysShowEditor);
+    grid->setSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Empleado 2"));
+    EXPECT_EQ(employees.state(), DataSetState::Browse);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(employees.recNo(), 3);
+    EXPECT_EQ(employees.state(), DataSetState::Browse);
+    EXPECT_EQ(employees.changeCount(), 0) << "an editor left as it came writes nothing";
+
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("Z"));
+    EXPECT_EQ(employees.state(), DataSetState::Edit);
+    QTest::keyClick(editor, Qt::Key_Up);
+    EXPECT_EQ(employees.lookup(QStringLiteral("COD_EMPL"), 3, QStringLiteral("NOM_EMPL")).toString(),
+              QStringLiteral("Empleado 3Z"));
+
+    QPushButton elsewhere(&window);
+    elsewhere.show();
+    elsewhere.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.hasFocus(); }));
+    employees.first();
+    EXPECT_EQ(QApplication::focusWidget(), &elsewhere);
+
+    source.setAutoEdit(false);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Q"));
+    EXPECT_EQ(employees.state(), DataSetState::Browse) << "a dataset that does not edit closes the editor";
+    EXPECT_EQ(field("NOM_EMPL").asString(), QStringLiteral("Empleado 2"));
+}
+
+// What the host's OnKeyPress makes of a character is what the editor takes; a double click on
+// the editor is the grid's.
+TEST_F(DBGridTest, KeysTypedInTheEditorPassTheHostFirst)
+{
+    DBGrid* grid = show(2);
+    grid->setOnKeyPress([](DBGrid&, QChar& key) {
+        if (key == u'x')
+            key = QChar();
+        else if (key == u'a')
+            key = u'A';
+    });
+    int doubleClicks = 0;
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, grid, [&] { ++doubleClicks; });
+    grid->setSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("axb"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), QStringLiteral("Empleado 1Ab"));
+    QTest::mouseDClick(editor, Qt::LeftButton);
+    EXPECT_EQ(doubleClicks, 1);
 }
 
 } // namespace
