@@ -285,7 +285,8 @@ void TVXDBQbe::Vquery(const QString& condicion)
     QStringList predicados;
     if (empresaAsignada())
         predicados.append(predicadoEmpresa(FExJoin || FExAlias ? GStTabEmpr : QString()));
-    abrir(QbeStatement(FSQLOrig).componer(predicados, bloque));
+    const QbeStatement base(FSQLOrig);
+    abrir(base.componer(predicados, {}), base.componer(predicados, bloque));
 }
 
 bool TVXDBQbe::tieneCampoContrato() const
@@ -300,6 +301,8 @@ void TVXDBQbe::VqueryJoin(const QString& condicion)
     const QbeStatement::Bloque bloque = QbeStatement::separar(condicion);
     const QString contratos = filtrosAdicionales(0, TVQBE::kFiltrosContr);
     const QString empleados = filtrosAdicionales(TVQBE::kFiltrosContr, int(kFiltros.size()));
+    // A dataset without persistent fields has none once closed.
+    const bool conEmpresa = dataset_ && dataset_->findField(QStringLiteral("COD_EMPR"));
     if (dataset_)
         dataset_->close();
     if (refrescar_)
@@ -332,26 +335,28 @@ void TVXDBQbe::VqueryJoin(const QString& condicion)
     if (FBoFiltroAdicionalEmple && !empleados.isEmpty()) {
         if (!Text::upperCase(from).contains(u"BI_EMPLE"))
             from += QStringLiteral(", BI_EMPLE");
-        if (dataset_ && dataset_->findField(QStringLiteral("COD_EMPR")) && empresaAsignada())
+        if (conEmpresa && empresaAsignada())
             uniones << tabla + QStringLiteral(".COD_EMPR = BI_EMPLE.COD_EMPR");
         uniones << tabla + QStringLiteral(".COD_EMPL = BI_EMPLE.COD_EMPL") << empleados;
     }
     QStringList condiciones = porContrato ? uniones : alcance;
     QString cuerpo;
+    QString sinCondicion;
     if (porContrato) {
         const QString select = propioWhere ? base.cuerpo().left(QbeStatement::find(base.cuerpo(), QStringLiteral("FROM")))
                                            : QStringLiteral("SELECT ") + tabla + QStringLiteral(".*");
         cuerpo = Text::trim(select) + u' ' + from;
+        sinCondicion = QbeStatement::componer(cuerpo, condiciones, QString());
     } else {
-        const QString interna =
+        sinCondicion =
             QbeStatement::componer(QStringLiteral("SELECT DISTINCT ") + tabla + QStringLiteral(".COD_EMPL ") + from,
                                    uniones, QString());
         cuerpo = QStringLiteral("SELECT ") + tabla + QStringLiteral(".* FROM ") + primeraTabla + u' ' + tabla;
-        condiciones << tabla + QStringLiteral(".COD_EMPL IN (") + interna + u')';
+        condiciones << tabla + QStringLiteral(".COD_EMPL IN (") + sinCondicion + u')';
     }
     if (!bloque.condicion.isEmpty())
         condiciones << QbeStatement::encerrar(bloque.condicion);
-    abrir(QbeStatement::componer(cuerpo, condiciones, bloque.orden.isEmpty() ? base.orden() : bloque.orden));
+    abrir(sinCondicion, QbeStatement::componer(cuerpo, condiciones, bloque.orden.isEmpty() ? base.orden() : bloque.orden));
 }
 
 // The terms of the filters from..to of the dialog, joined by AND; empty when none is written.
@@ -399,14 +404,18 @@ QString TVXDBQbe::indicadores() const
     return letras.isEmpty() ? QString() : u'(' + letras.join(u',') + u')';
 }
 
-void TVXDBQbe::abrir(const QString& texto)
+// The parameters are set up on the statement before the condition joins it, so that a host sees
+// the base statement and its company there, as it wrote them.
+void TVXDBQbe::abrir(const QString& sinCondicion, const QString& texto)
 {
     auto* clientDataSet = qobject_cast<ClientDataSet*>(dataset_.data());
     try {
         if (clientDataSet)
-            clientDataSet->setCommandText(texto);
+            clientDataSet->setCommandText(sinCondicion);
         if (onSetupParametros_)
             onSetupParametros_();
+        if (clientDataSet)
+            clientDataSet->setCommandText(texto);
         if (dataset_)
             dataset_->open();
     } catch (const EDatabaseError& error) {

@@ -75,7 +75,7 @@ private:
     QString filtrosAdicionales(int desde, int hasta) const;
     QString ArmarFiltroAdicional(int indice) const;
     QString indicadores() const;
-    void abrir(const QString& texto);
+    void abrir(const QString& sinCondicion, const QString& texto);
     [[noreturn]] void fallo(const QString& mensaje);
 
     QPointer<::DataSet> dataset_;
