@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile, selectDirectory, saveFile };
+enum class DialogKind { messageDlg, messageBox, showMessage, inputQuery, openFile, selectDirectory, saveFile, chooseColor };
 enum class DialogIcon { none, warning, error, information, question };
 
 struct DialogButton {
@@ -25,7 +25,8 @@ struct DialogPrompt {
     ModalResult defaultResult = mrNone;
     // What closing the window or pressing Esc answers; mrNone when the prompt cannot be escaped.
     ModalResult escapeResult = mrNone;
-    // The initial value of an input query; the file an open or save dialog starts at.
+    // The initial value of an input query; the file an open or save dialog starts at; the colour a
+    // colour dialog starts at, in the text form of the INI files.
     QString value;
     // The file kinds a file dialog offers, in the original form "Name|*.A;*.B|Other|*.C", and the
     // extension a save dialog gives a name typed without one.
@@ -34,11 +35,11 @@ struct DialogPrompt {
 
     QStringList captions() const;
     bool offers(ModalResult result) const;
-    // An input query, a file dialog or a folder browser: its answer carries a value.
+    // An input query, a file dialog, a folder browser or a colour dialog: its answer carries a value.
     bool takesValue() const
     {
         return kind == DialogKind::inputQuery || kind == DialogKind::openFile || kind == DialogKind::selectDirectory
-               || kind == DialogKind::saveFile;
+               || kind == DialogKind::saveFile || kind == DialogKind::chooseColor;
     }
 };
 

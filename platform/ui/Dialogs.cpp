@@ -191,6 +191,15 @@ bool Dialogs::saveFile(const QString& title, const QString& filter, const QStrin
     return askPrompt(query, fileName);
 }
 
+bool Dialogs::chooseColor(const QString& title, TColor& color)
+{
+    QString text = Color::toString(color);
+    if (!askValue(DialogKind::chooseColor, title, QString(), text))
+        return false;
+    color = Color::fromString(text);
+    return true;
+}
+
 bool Dialogs::askValue(DialogKind kind, const QString& caption, const QString& text, QString& value, const QString& filter)
 {
     DialogPrompt query;

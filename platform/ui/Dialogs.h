@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/DialogPrompt.h"
 #include "platform/ui/MessageBoxFlags.h"
 #include "platform/ui/MsgDlgButtons.h"
@@ -30,6 +31,8 @@ public:
     // with fileName untouched, when the user cancels. It asks nothing about an existing file.
     static bool saveFile(const QString& title, const QString& filter, const QString& defaultExtension,
                          QString& fileName);
+    // The colour dialog, starting at color; false, with color untouched, when the user cancels.
+    static bool chooseColor(const QString& title, TColor& color);
 
     // Returns the responder it replaces; nullptr stands for the screen.
     static DialogResponder* install(DialogResponder* responder);

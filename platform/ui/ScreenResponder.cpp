@@ -1,8 +1,10 @@
 #include "platform/ui/ScreenResponder.h"
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMap>
@@ -41,6 +43,8 @@ DialogAnswer ScreenResponder::respond(const DialogPrompt& prompt)
         return showSelectDirectory(prompt);
     case DialogKind::saveFile:
         return showSaveFile(prompt);
+    case DialogKind::chooseColor:
+        return showColor(prompt);
     default:
         return showMessage(prompt);
     }
@@ -82,6 +86,13 @@ DialogAnswer ScreenResponder::showSaveFile(const DialogPrompt& prompt)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {mrCancel, prompt.value};
     return {mrOk, dialog.selectedFiles().constFirst()};
+}
+
+DialogAnswer ScreenResponder::showColor(const DialogPrompt& prompt)
+{
+    const QColor chosen =
+        QColorDialog::getColor(Color::toQColor(Color::fromString(prompt.value)), QApplication::activeWindow(), prompt.caption);
+    return chosen.isValid() ? DialogAnswer{mrOk, Color::toString(Color::fromQColor(chosen))} : DialogAnswer{mrCancel, prompt.value};
 }
 
 DialogAnswer ScreenResponder::showMessage(const DialogPrompt& prompt)

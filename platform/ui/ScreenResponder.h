@@ -3,7 +3,7 @@
 #include "platform/ui/DialogResponder.h"
 
 // Puts the prompt on the screen: a message box with the system's Spanish buttons, a one-line
-// input dialog, the desktop's file-open and file-save dialogs or its folder browser.
+// input dialog, the desktop's file-open and file-save dialogs, its folder browser or its colour dialog.
 class ScreenResponder : public DialogResponder {
 public:
     DialogAnswer respond(const DialogPrompt& prompt) override;
@@ -15,4 +15,5 @@ private:
     static DialogAnswer showSelectDirectory(const DialogPrompt& prompt);
     static DialogAnswer showSaveFile(const DialogPrompt& prompt);
     static QString qtFilter(const QString& filter);
+    static DialogAnswer showColor(const DialogPrompt& prompt);
 };

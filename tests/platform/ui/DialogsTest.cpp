@@ -143,6 +143,16 @@ TEST_F(Dialogs_, OpenFileStartsAtTheFileAndReturnsTheChoice)
 
     EXPECT_FALSE(Dialogs::openFile(QStringLiteral("Archivo a Adicionar"), file));
     EXPECT_EQ(file, QStringLiteral("/datos/informe.pdf"));
+
+    // The colour dialog starts at the colour it is given and answers in the INI files' text form.
+    responder.answerInput(QStringLiteral("$00FF8000")).cancelInput();
+    TColor color = clInfoBk;
+    EXPECT_TRUE(Dialogs::chooseColor(QStringLiteral("ColorGrilla"), color));
+    EXPECT_EQ(color, 0x00FF8000);
+    EXPECT_EQ(responder.lastPrompt().kind, DialogKind::chooseColor);
+    EXPECT_EQ(responder.lastPrompt().value, QStringLiteral("clInfoBk"));
+    EXPECT_FALSE(Dialogs::chooseColor(QStringLiteral("ColorGrilla"), color));
+    EXPECT_EQ(color, 0x00FF8000);
 }
 
 // Departures from the script are failures, and the code under test gets the escape answer.
