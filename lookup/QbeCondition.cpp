@@ -87,13 +87,14 @@ bool QbeCondition::contributes(const Row& row) const
     const QString upper = Text::upperCase(v);
     if (changesData(upper) || v.isEmpty() || Text::sameText(v, formatoSesion_))
         return false;
-    if (row.tipo == kDate && isDatePlaceholder(upper))
+    if (row.tipo == kDate && esMarcadorFecha(v))
         return false;
     return !(row.tipo == kString && v.contains(u"''") && !upper.contains(u"EXPR"));
 }
 
-bool QbeCondition::isDatePlaceholder(const QString& upperCriterio) const
+bool QbeCondition::esMarcadorFecha(const QString& criterio)
 {
+    const QString upperCriterio = Text::upperCase(criterio);
     const QChar separator = FormatSettings::instance().dateSeparator;
     return std::any_of(std::begin(u"YMD"), std::end(u"YMD") - 1, [&](char16_t letter) {
         return upperCriterio.contains(QString(separator) + QChar(letter)) ||
@@ -106,7 +107,7 @@ QString QbeCondition::term(const Row& row) const
     try {
         const QString trimmed = Text::trim(row.criterio);
         if (expressionPattern().matches(trimmed))
-            return expressionTerm(trimmed);
+            return terminoExpresion(trimmed);
         const QString column = row.campo.contains(u'.') ? row.campo : prefijo_ + row.campo;
         const QString text = typedTerm(row, column);
         if (!text.isEmpty())
@@ -119,9 +120,14 @@ QString QbeCondition::term(const Row& row) const
 
 // The expression is the user's own SQL; it is kept in one pair of parentheses so that an "or" in
 // it cannot reach past the terms and filters around it.
-QString QbeCondition::expressionTerm(const QString& criterio) const
+QString QbeCondition::terminoExpresion(const QString& criterio)
 {
-    const QString text = expressionWordPattern().replaceAll(criterio, QString());
+    const QString trimmed = Text::trim(criterio);
+    if (changesData(Text::upperCase(trimmed)))
+        return {};
+    if (!expressionPattern().matches(trimmed))
+        throw Exception(QStringLiteral("una expresión se escribe EXPR( ... )"));
+    const QString text = expressionWordPattern().replaceAll(trimmed, QString());
     QbeFragment::check(text);
     return QbeFragment::enclosed(text) ? text : u'(' + text + u')';
 }

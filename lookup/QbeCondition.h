@@ -30,13 +30,18 @@ public:
     // False for a row the condition leaves out: empty, a bare placeholder, or an expression that
     // would change data.
     bool contributes(const Row& row) const;
+    // A date criterion that still shows a date format: the process date separator next to "Y",
+    // "M" or "D" of the upper-cased text.
+    static bool esMarcadorFecha(const QString& criterio);
+    // An expression criterion ("EXPR(...)") as its term: the user's own SQL, checked and kept in
+    // one pair of parentheses; empty when it names a keyword that changes data. Raises Exception
+    // for a refused expression.
+    static QString terminoExpresion(const QString& criterio);
 
 private:
     QString term(const Row& row) const;
-    QString expressionTerm(const QString& criterio) const;
     QString typedTerm(const Row& row, const QString& column) const;
     QString operatorText(const QString& tipo, const QString& criterio) const;
-    bool isDatePlaceholder(const QString& upperCriterio) const;
     QStringList dateFormats() const;
     QString ordering(const QStringList& ordenamiento) const;
     QString orderItem(const QString& entry) const;

@@ -5,6 +5,7 @@
 #include "framework/controls/TVorlixDate.h"
 #include "lookup/QbeCellDelegate.h"
 #include "lookup/QbeCondition.h"
+#include "lookup/TConsultasGuardadas.h"
 #include "platform/core/Conversions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
@@ -18,7 +19,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -101,6 +104,26 @@ bool esCodigoEmpleado(const QString& campo)
     return Text::upperCase(campo).contains(u"COD_EMPL");
 }
 
+// The history's two images: a saved query, and the one last loaded.
+QIcon iconoConsulta(bool cargada)
+{
+    QPixmap hoja(16, 16);
+    hoja.fill(Qt::transparent);
+    QPainter pintor(&hoja);
+    pintor.setPen(QColor(60, 60, 60));
+    pintor.setBrush(cargada ? QColor(255, 230, 120) : Qt::white);
+    pintor.drawRect(2, 1, 11, 13);
+    for (const int y : {4, 7, 10})
+        pintor.drawLine(4, y, 11, y);
+    if (cargada) {
+        pintor.setPen(QPen(QColor(30, 130, 60), 2));
+        pintor.drawPolyline(QPolygon({QPoint(6, 11), QPoint(9, 14), QPoint(15, 6)}));
+    }
+    return QIcon(hoja);
+}
+
+constexpr int kNombreArchivo = Qt::UserRole;
+
 bool hayTexto(const QTableWidget* grid)
 {
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -155,6 +178,8 @@ void TVQBE::prepararGrillas()
     for (int column = 0; column < 4; ++column)
         ui->StringGrid1->setColumnWidth(column, anchos[column]);
     ui->StringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    ui->LstVwConsulta->setIconSize(QSize(16, 16));
+    ui->LstVwConsulta->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     colorear(ui->StringGrid1, clInfoBk);
     ui->SGAdicContr->setRowCount(kFiltrosContr);
     ui->SGAdicEmple->setRowCount(kFiltrosEmple);
@@ -195,6 +220,13 @@ void TVQBE::conectar()
     ui->SpbAbajo->setOnClick([this](QObject*) { moverOrden(1); });
     ui->SpdBttnBorrado->setOnClick([this](QObject*) { SpdBttnBorradoClick(); });
     ui->VxFchQBE->setOnClick([this](QObject*) { VxFchQBEClick(); });
+    ui->SpdBttnNueva->setOnClick([this](QObject*) { SpdBttnNuevaClick(); });
+    ui->SpdBttnAnterior->setOnClick([this](QObject* sender) { SpdBttnAnteriorClick(sender); });
+    ui->SpdBttnSiguiente->setOnClick([this](QObject* sender) { SpdBttnAnteriorClick(sender); });
+    ui->SpdBttnBorraConsulta->setOnClick([this](QObject*) { SpdBttnBorraConsultaClick(); });
+    connectGuarded(ui->LstVwConsulta, &QListWidget::itemClicked, this, [this] { LstVwConsultaClick(); });
+    connectGuarded(ui->LstVwConsulta, &QListWidget::itemChanged, this,
+                   [this](QListWidgetItem* item) { LstVwConsultaEdited(item); });
     connectGuarded(ui->VxCmbCodigo1, &QComboBox::activated, this, [this](int index) { VxCmbCodigo1Change(index); });
     connectGuarded(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString& text) { Edit1Change(text); });
     connectGuarded(ui->StringGrid1, &QTableWidget::cellDoubleClicked, this,
@@ -238,6 +270,7 @@ bool TVQBE::FboGn_LlamarQBE(bool boBiEmple, bool boNmContr, bool permiteFiltro, 
     gBoFiltroAdicionalContr = boFiltroAdicionalContr;
     gBoFiltroAdicionalEmple = boFiltroAdicionalEmple;
     gStFiltros = filtros;
+    SetupConsultas();
     const int count = std::min<int>(siCantCampos, arCampos.size());
     const bool conEmpleado = std::any_of(arCampos.begin(), arCampos.begin() + count,
                                          [](const TArCampos& campo) { return esCodigoEmpleado(campo.lStNombCampo); });
@@ -582,4 +615,147 @@ void TVQBE::vaciarColumna(QTableWidget* grid) const
 {
     for (int row = 0; row < grid->rowCount(); ++row)
         setCell(grid, row, colExpresion, QString());
+}
+
+// ---- saved queries
+
+TConsultasGuardadas TVQBE::consultasGuardadas() const
+{
+    return TConsultasGuardadas(FNameOwner);
+}
+
+void TVQBE::SetupConsultas()
+{
+    const QSignalBlocker quieto(ui->LstVwConsulta);
+    ui->LstVwConsulta->clear();
+    const QStringList nombres = consultasGuardadas().Nombres();
+    for (const QString& nombre : nombres)
+        agregarConsulta(nombre);
+    FConsultas = qint16(nombres.size());
+}
+
+void TVQBE::agregarConsulta(const QString& nombre)
+{
+    const QSignalBlocker quieto(ui->LstVwConsulta);
+    auto* entrada = new QListWidgetItem(iconoConsulta(false), nombre, ui->LstVwConsulta);
+    entrada->setData(kNombreArchivo, nombre);
+    entrada->setFlags(entrada->flags() | Qt::ItemIsEditable);
+}
+
+// The query is written before it is listed, so that no entry stands for a file that is not there;
+// its name is the first one free from the count on, so no saved query is ever overwritten.
+void TVQBE::SpdBttnNuevaClick()
+{
+    confirmarEdicion();
+    const QString nombre = consultasGuardadas().NombreLibre(FConsultas + 1);
+    GuardarExpresion(nombre);
+    GuardarOrdenamiento(nombre);
+    ++FConsultas;
+    agregarConsulta(nombre);
+}
+
+void TVQBE::GuardarExpresion(const QString& nombre)
+{
+    const TConsultasGuardadas consultas = consultasGuardadas();
+    for (int row = 0; row < ui->StringGrid1->rowCount(); ++row)
+        if (const QString valor = criterio(row); !valor.isEmpty())
+            consultas.GuardarCriterio(nombre, cellText(ui->StringGrid1, row, colCampo), valor);
+}
+
+void TVQBE::GuardarOrdenamiento(const QString& nombre)
+{
+    QStringList orden;
+    for (int i = 0; i < ui->ListBoxO->count(); ++i)
+        orden.append(ui->ListBoxO->item(i)->text());
+    consultasGuardadas().GuardarOrden(nombre, orden);
+}
+
+// A date criterion saved in another date format comes back, and stays in the file, in the
+// dialog's own; a criterion that holds line breaks is kept on one line.
+void TVQBE::VisualizaConsulta(const QString& nombre)
+{
+    ui->ListBoxO->clear();
+    const TConsultasGuardadas consultas = consultasGuardadas();
+    const TConsultasGuardadas::TConsulta consulta = consultas.Leer(nombre);
+    for (int row = 0; row < ui->StringGrid1->rowCount(); ++row) {
+        const QString campo = cellText(ui->StringGrid1, row, colCampo);
+        QString valor = consulta.Criterio(campo);
+        const bool otroFormato = cellText(ui->StringGrid1, row, colTipo) == u"D" && QbeCondition::esMarcadorFecha(valor)
+                                 && Text::trim(valor) != Text::trim(FStFormatoFecha);
+        if (otroFormato)
+            valor = FStFormatoFecha;
+        if (otroFormato || valor.contains(u'\r') || valor.contains(u'\n')) {
+            valor = TConsultasGuardadas::ValorGuardado(valor);
+            consultas.GuardarCriterio(nombre, campo, valor);
+        }
+        setCriterio(row, valor);
+    }
+    ui->ListBoxO->addItems(consulta.Orden);
+}
+
+bool TVQBE::BorraConsulta(const QString& nombre)
+{
+    return consultasGuardadas().Borrar(nombre);
+}
+
+void TVQBE::marcarCargada(QListWidgetItem* cargada)
+{
+    const QSignalBlocker quieto(ui->LstVwConsulta);
+    for (int i = 0; i < ui->LstVwConsulta->count(); ++i) {
+        QListWidgetItem* entrada = ui->LstVwConsulta->item(i);
+        entrada->setIcon(iconoConsulta(entrada == cargada));
+    }
+}
+
+void TVQBE::LstVwConsultaClick()
+{
+    QListWidgetItem* enfocada = ui->LstVwConsulta->currentItem();
+    marcarCargada(enfocada);
+    if (enfocada)
+        VisualizaConsulta(enfocada->data(kNombreArchivo).toString());
+}
+
+// Both buttons move from the focused entry; past either end nothing happens.
+void TVQBE::SpdBttnAnteriorClick(QObject* Sender)
+{
+    QListWidget* lista = ui->LstVwConsulta;
+    lista->setFocus();
+    int destino = 0;
+    if (QListWidgetItem* enfocada = lista->currentItem()) {
+        destino = lista->row(enfocada) + (Sender == ui->SpdBttnAnterior ? -1 : 1);
+        if (destino == -1 || destino == FConsultas || destino >= lista->count())
+            return;
+    } else if (lista->count() == 0) {
+        return;
+    }
+    lista->setCurrentRow(destino);
+    LstVwConsultaClick();
+}
+
+void TVQBE::SpdBttnBorraConsultaClick()
+{
+    QListWidgetItem* enfocada = ui->LstVwConsulta->currentItem();
+    if (!enfocada || !BorraConsulta(enfocada->data(kNombreArchivo).toString()))
+        return;
+    --FConsultas;
+    delete enfocada;
+}
+
+// The entry shows the trimmed name its file took; a refused name leaves both as they were.
+void TVQBE::LstVwConsultaEdited(QListWidgetItem* item)
+{
+    const QString anterior = item->data(kNombreArchivo).toString();
+    if (item->text() == anterior)
+        return;
+    const QString nuevo = Text::trim(item->text());
+    marcarCargada(nullptr);
+    const QSignalBlocker quieto(ui->LstVwConsulta);
+    try {
+        consultasGuardadas().Renombrar(anterior, nuevo);
+    } catch (...) {
+        item->setText(anterior);
+        throw;
+    }
+    item->setData(kNombreArchivo, nuevo);
+    item->setText(nuevo);
 }

@@ -10,6 +10,8 @@
 
 class QbeCellDelegate;
 class QCheckBox;
+class QListWidgetItem;
+class TConsultasGuardadas;
 class QMenu;
 class QTableWidget;
 
@@ -49,6 +51,15 @@ public:
     // The condition and ordering of the grid as it stands; raises Exception for a refused criterion.
     QString AsignarSQL(qint16 w) const;
 
+    // The history of saved queries of the owner's class (TConsultasGuardadas): the list, a query's
+    // criteria and ordering written from the dialog and loaded back into it, a file deleted.
+    void SetupConsultas();
+    void GuardarExpresion(const QString& nombre);
+    void GuardarOrdenamiento(const QString& nombre);
+    void VisualizaConsulta(const QString& nombre);
+    bool BorraConsulta(const QString& nombre);
+    qint16 Consultas() const { return FConsultas; }
+
 private:
     bool LlenarGrillaCampos(QList<TArCampos>& arCampos, qint16 siCantCampos, qint16 w);
     void llenarFilas(const QList<TArCampos>& arCampos, int count);
@@ -76,6 +87,14 @@ private:
     void moverOrden(int step);
     void SpdBttnBorradoClick();
     void CBAdicClick(QTableWidget* grid, bool checked);
+    void SpdBttnNuevaClick();
+    void SpdBttnAnteriorClick(QObject* Sender);
+    void SpdBttnBorraConsultaClick();
+    void LstVwConsultaClick();
+    void LstVwConsultaEdited(QListWidgetItem* item);
+    TConsultasGuardadas consultasGuardadas() const;
+    void agregarConsulta(const QString& nombre);
+    void marcarCargada(QListWidgetItem* cargada);
 
     QTableWidget* grillaConFoco() const;
     QList<QCheckBox*> casillasIndicador() const;
@@ -92,6 +111,8 @@ private:
     QString FStFormatoFecha;
     QString FStFormatoSesion;
     QString FNameOwner;
+    // The saved queries listed at the opening, plus each new one, less each one deleted.
+    qint16 FConsultas = 0;
     bool FBoNmContr = false;
     bool FBoBiEmple = false;
     bool gBoPermiteFiltros = false;

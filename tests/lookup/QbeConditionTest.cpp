@@ -153,6 +153,16 @@ TEST_F(QbeConditionTest, UnsafeCriteriaAreRefusedNamingTheField)
         {"S", "EXPR((A = 1)", "los paréntesis no están balanceados"},
         {"S", "EXPR(A = 1)) or (1 = 1)", "los paréntesis no están balanceados"},
         {"S", "EXPR(A = ')')", ""},
+        // A double quote is a name to both engines: the quote it holds opens no text, so the whole
+        // stays in the term's parentheses.
+        {"S", "EXPR(1=0 or \"'\" ) or (1=1 or \"'\" = 'q')", ""},
+        {"S", "EXPR(A = \")\")", ""},
+        {"S", "EXPR(A = \"x)", "hay una comilla sin cerrar"},
+        // Brackets, back quotes and dollar quotes are read apart by the engines.
+        {"S", "EXPR([a)] = 1)", "no se permiten los caracteres"},
+        {"S", "EXPR(`a)` = 1)", "no se permiten los caracteres"},
+        {"S", "EXPR($$ ) or ( $$ = 'x')", "no se permiten los caracteres"},
+        {"S", "EXPR(A = '[$`]')", ""},
     };
     for (const RefusalCase& c : cases) {
         const QString reason = QString::fromUtf8(c.reason);
@@ -166,6 +176,7 @@ TEST_F(QbeConditionTest, UnsafeCriteriaAreRefusedNamingTheField)
             EXPECT_TRUE(error.message().contains(reason)) << error.message().toStdString();
         }
     }
+    EXPECT_EQ(term("S", "EXPR(1=0 or \"'\" ) or (1=1 or \"'\" = 'q')"), " and ((1=0 or \"'\" ) or (1=1 or \"'\" = 'q'))");
 }
 
 TEST_F(QbeConditionTest, OrderingEntriesMustNameAColumn)
