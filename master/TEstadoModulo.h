@@ -88,6 +88,8 @@ public:
     // The organisation-tree data module whose level names the export query's rows get; the host
     // that wants those columns creates it, none otherwise.
     QPointer<TDtmGnArbol> DtmGnArbol;
+    // The folder of the form's saved queries, set by the saved-filters button.
+    QString CarpetaConsultas;
 
     // The record clipboard of the copy and paste tools.
     Variant PortapapelesRegistro;

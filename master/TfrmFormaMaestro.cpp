@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -84,6 +85,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent)
     connectGuarded(cmbEmpresa, &QComboBox::activated, this, [this] { cmbEmpresaChange(cmbEmpresa); });
     connectGuarded(Ayuda1, &QAction::triggered, this, [this] { Ayuda1Click(Ayuda1); });
     EnlazarComandos();
+    EnlazarHerramientasGrilla();
+    EnlazarFiltros();
     EnlazarPistas();
 }
 
@@ -135,9 +138,28 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
         EventGuard::run(this, [this] { ObjectMouseLeave(ImgVorlix); });
     else if (watched == ImgVorlix && event->type() == QEvent::MouseButtonRelease)
         EventGuard::run(this, [this] { ImgVorliXClick(ImgVorlix); });
+    else if (esCajaFecha(watched) && event->type() == QEvent::FocusOut)
+        EventGuard::run(this, [this, watched] { EdtFecFiltExit(watched); });
+    else if (esCajaFecha(watched) && event->type() == QEvent::KeyPress)
+        return fechaRechazada(watched, *static_cast<QKeyEvent*>(event));
     else if (event->type() == QEvent::KeyPress && esTabulador(*static_cast<QKeyEvent*>(event)))
         return tabuladorConsumido(watched, modificadores(*static_cast<QKeyEvent*>(event)));
     return TFrmCliAncestro::eventFilter(watched, event);
+}
+
+bool TfrmFormaMaestro::esCajaFecha(const QObject* watched) const
+{
+    return watched && (watched == EdtFecIfil.data() || watched == EdtFecFfil.data());
+}
+
+// A key the date boxes' filter dropped does not reach the box.
+bool TfrmFormaMaestro::fechaRechazada(QObject* watched, const QKeyEvent& event)
+{
+    if (event.text().size() != 1)
+        return false;
+    QChar key = event.text().front();
+    EventGuard::run(this, [&] { EdtFecFiltKeyPress(watched, key); });
+    return key.isNull();
 }
 
 // A Tab the form's key preview took does not reach the control.

@@ -20,12 +20,17 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class ClientDataSet;
 class DBGrid;
+class QKeyEvent;
+class QLineEdit;
 class QMenu;
+class QToolBar;
+class QToolButton;
 class DataSet;
 class Field;
 class SClientDataSet;
@@ -93,11 +98,47 @@ public:
     // user without the insert right stays on the last record instead.
     void DBGFrmKeyDown(DBGrid& Sender, int& Key, Qt::KeyboardModifiers Shift);
 
+    // Grid and record tools: the grid or the record panel, the grid's colours and columns, the
+    // sum of a column on the server, and the record clipboard.
+    virtual void SpeedButton1Click(QObject* Sender);
+    virtual void DBGFrmDblClick(QObject* Sender);
+    virtual void Tabla1Click(QObject* Sender);
+    virtual void QBE1Click(QObject* Sender);
+    // The letters a to z typed into a field with the tag 1 become capitals.
+    void DBGFrmKeyPress(DBGrid& Sender, QChar& Key);
+    virtual void ColorFoco1Click(QObject* Sender);
+    virtual void ColorFilaA1Click(QObject* Sender);
+    virtual void ColorFilaB1Click(QObject* Sender);
+    void CustomColor(QObject* Sender);
+    virtual void DesactivarColores1Click(QObject* Sender);
+    virtual void ColoresDefault1Click(QObject* Sender);
+    void SetupColumnaGrilla(QObject* Sender);
+    void SumarColumna(QObject* Sender);
+    // Copy, paste and cut of the whole current record.
+    virtual void SpeedButton2Click(QObject* Sender);
+    virtual void SpeedButton4Click(QObject* Sender);
+    virtual void SpbCortarClick(QObject* Sender);
+
+    // The saved filters of the form and the audit-date filter.
+    virtual void TBtnFiltroClick(QObject* Sender);
+    void PpFiltroPopup(QObject* Sender);
+    virtual void MyPopupHandler(QObject* Sender);
+    // The main statement: the company's base statement up to its company condition, then the new
+    // condition and ordering.
+    void RecombinarConsultaEmpresa(const QString& Condicion, const QString& Orden, const QString& Alias);
+    virtual void SpFiltroFechaClick(QObject* Sender);
+    virtual void SpFecFiltrClick(QObject* Sender);
+    void EdtFecFiltKeyPress(QObject* Sender, QChar& Key);
+    void EdtFecFiltExit(QObject* Sender);
+
     // Text routines of the filters. Alias: the alias of the main table in the main query, or empty.
     void SepararFromWhere(QString& Alias) const;
     // The next condition "AND field = value" of Text: Variable and Value without blanks, UPPER,
     // parentheses and (in Value) quotes; Text keeps the rest, More turns false at the last one.
     static void HallarVariyValor(QString& Text, bool& More, QString& Value, QString& Variable);
+    // A filter's value as a literal of the field's type (quoted text, a date of the process format,
+    // a number); none when the value does not read as that type.
+    static std::optional<QString> LiteralDeCampo(const Field& Campo, const QString& Valor);
     void MostrarPrograma();
     void LeerNombreEquipo();
 
@@ -203,6 +244,13 @@ public:
     TVSiblingLibraries& Librerias() const { return *FLibrerias; }
     void setLibrerias(TVSiblingLibraries& Librerias) { FLibrerias = &Librerias; }
 
+    // The saved filters' button and the audit-date filter's controls, made by the start-up.
+    QPointer<QToolBar> ToolBar1;
+    QPointer<QToolButton> TBtnFiltro;
+    QPointer<QLineEdit> EdtFecIfil;
+    QPointer<QLineEdit> EdtFecFfil;
+    QPointer<SpeedButton> SpFecFiltr;
+
     // Public state of the form.
     TListaCampos Lista;
     std::vector<TEntradaBeforePost> ListaBeforePost;
@@ -222,6 +270,8 @@ protected:
 
 private:
     bool tabuladorConsumido(QObject* watched, Qt::KeyboardModifiers modifiers);
+    bool esCajaFecha(const QObject* watched) const;
+    bool fechaRechazada(QObject* watched, const QKeyEvent& event);
 
 private:
     void LeerDireccionesLocales();
@@ -272,6 +322,17 @@ private:
     void ReconstruirSubmenu(QMenu& Menu, const TTablaMenu& Tabla, bool LeerEntradas);
     void AgregarItem(QMenu& Menu, const QString& Caption, void (TfrmFormaMaestro::*Comando)(QObject*));
     void EnlazarComandos();
+    void EnlazarHerramientasGrilla();
+    void EnlazarFiltros();
+    void CopiarRegistro();
+    Field* CampoEnfocado() const;
+    // The condition of a saved query's line "Campo=Valor", as the filters menu writes it.
+    QString TerminoGuardado(const QString& Campo, const QString& Valor) const;
+    QString OrdenGuardado(const QStringList& Orden) const;
+    const Field& CampoGuardado(const QString& Referencia) const;
+    DateTime FechaFiltro(QLineEdit* Edicion) const;
+    void DevolverPanelFecha();
+    void AbrirMaestroFiltrado();
     // Calls the export when its library has it, with the cursor put back afterwards; false when
     // the library lacks it. A library that does not load raises the suite's message for it.
     template <typename Funcion, typename Llamada>

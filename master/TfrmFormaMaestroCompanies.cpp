@@ -39,22 +39,25 @@ QString numeroTrasIgual(const QString& parte)
 // The value of a start-up condition as a literal of its field's type.
 QString literalDe(const Field& campo, const QString& valor)
 {
-    const FieldType tipo = campo.dataType();
-    bool valido = true;
-    QString literal = SqlLiteral::text(valor);
-    if (tipo == FieldType::Date || tipo == FieldType::DateTime)
-        valido = QbeLiteral::isDate(valor, FormatSettings::instance().shortDateFormat);
-    else if (!campo.isString() && tipo != FieldType::Memo) {
-        valido = QbeLiteral::isNumber(valor);
-        literal = valor;
-    }
-    if (!valido)
+    const std::optional<QString> literal = TfrmFormaMaestro::LiteralDeCampo(campo, valor);
+    if (!literal)
         throw Exception(QStringLiteral("El filtro inicial no es válido: el valor \"%1\" no corresponde al campo \"%2\".")
                             .arg(valor, campo.fieldName()));
-    return literal;
+    return *literal;
 }
 
 } // namespace
+
+std::optional<QString> TfrmFormaMaestro::LiteralDeCampo(const Field& Campo, const QString& Valor)
+{
+    const FieldType tipo = Campo.dataType();
+    if (tipo == FieldType::Date || tipo == FieldType::DateTime)
+        return QbeLiteral::isDate(Valor, FormatSettings::instance().shortDateFormat) ? std::optional(SqlLiteral::text(Valor))
+                                                                                      : std::nullopt;
+    if (!Campo.isString() && tipo != FieldType::Memo)
+        return QbeLiteral::isNumber(Valor) ? std::optional(Valor) : std::nullopt;
+    return SqlLiteral::text(Valor);
+}
 
 void TfrmFormaMaestro::LlenarComboEmpresas(const StringList& Codes, const StringList& Names)
 {

@@ -263,8 +263,10 @@ void TfrmFormaMaestro::CrearMenuHerramientas()
     // The rules hang from the second separator: they are read but never offered.
     FMenuReglas->menuAction()->setSeparator(true);
     Herramientas1->addAction(FMenuReglas->menuAction());
-    Herramientas1->addAction(TBitmapsMenu::Icono(QStringLiteral("sumatoria")), QStringLiteral("&Sumatoria Columna"))
-        ->setObjectName(QStringLiteral("SumatoriaColumna1"));
+    QAction* sumatoria =
+        Herramientas1->addAction(TBitmapsMenu::Icono(QStringLiteral("sumatoria")), QStringLiteral("&Sumatoria Columna"));
+    sumatoria->setObjectName(QStringLiteral("SumatoriaColumna1"));
+    connectGuarded(sumatoria, &QAction::triggered, this, [this, sumatoria] { SumarColumna(sumatoria); });
     QAction* calculadora =
         Herramientas1->addAction(TBitmapsMenu::Icono(QStringLiteral("calculadora")), QStringLiteral("Calculadora"));
     calculadora->setObjectName(QStringLiteral("Calculadora1"));

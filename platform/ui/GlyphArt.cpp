@@ -123,6 +123,13 @@ QHash<QString, Drawing> drawings()
              p.setBrush(QColor(90, 150, 220));
              p.drawPolygon(QPolygonF({{3, 4}, {22, 4}, {14, 13}, {14, 21}, {11, 19}, {11, 13}}));
          }},
+        {QStringLiteral("EJECFILTRO"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(90, 150, 220));
+             p.drawPolygon(QPolygonF({{2, 4}, {15, 4}, {10, 11}, {10, 19}, {7, 17}, {7, 11}}));
+             triangle(p, QPolygonF({{15, 10}, {22, 15}, {15, 20}}), QColor(40, 150, 60));
+         }},
         {QStringLiteral("VNIVEL"),
          [](QPainter& p) {
              p.setPen(QPen(ink, 1));
