@@ -207,6 +207,40 @@ TEST_F(CompaniesTest, ContractFiltersJoinTheContractsOfTheCompany)
     EXPECT_EQ(designations.commandText(), before) << "a refused filter leaves the query as it was";
 }
 
+// The host sets up its parameters while the statement holds the base and its company, before the
+// user's condition joins it.
+TEST_F(CompaniesTest, TheHostSetsUpItsParametersOnTheBaseAndItsCompany)
+{
+    show();
+    QString seen;
+    form->DBQbe1->setOnSetupParametros([&] { seen = designations.commandText(); });
+    form->DBQbe1->Vquery(QStringLiteral(" and (NRO_CONT=2)"));
+    EXPECT_EQ(seen.simplified().toStdString(), "SELECT * FROM NM_ZLVNT WHERE COD_EMPR = 1 ORDER BY RMT_REGI");
+    EXPECT_EQ(designations.commandText().simplified().toStdString(),
+              "SELECT * FROM NM_ZLVNT WHERE COD_EMPR = 1 AND (NRO_CONT=2) ORDER BY RMT_REGI");
+    EXPECT_EQ(designations.recordCount(), 1);
+}
+
+// The employees filter joins the employees of the same company also for a dataset whose fields
+// come from the server and so are gone once it is closed.
+TEST_F(CompaniesTest, TheEmployeesFilterJoinsTheEmployeesOfTheCompany)
+{
+    show();
+    ASSERT_TRUE(designations.findField(QStringLiteral("COD_EMPR")));
+    runner.on(QStringLiteral("TVQBE"), [](Form& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("CBAdicEmple"))->setChecked(true);
+        auto* filters = dialog.findChild<QTableWidget*>(QStringLiteral("SGAdicEmple"));
+        filters->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Ana%")));
+        dialog.findChild<SpeedButton*>(QStringLiteral("SpdBttnAceptar"))->click();
+    });
+    form->DBQbe1->click();
+    EXPECT_TRUE(responder->prompts().isEmpty()) << promptTexts().join(u'|').toStdString();
+    EXPECT_TRUE(designations.commandText().contains(QStringLiteral("NM_ZLVNT.COD_EMPR = BI_EMPLE.COD_EMPR")))
+        << designations.commandText().toStdString();
+    EXPECT_EQ(designations.recordCount(), 1);
+    EXPECT_EQ(designations.fieldByName(QStringLiteral("COD_EMPL")).asInteger(), 1001);
+}
+
 TEST(TfrmFormaMaestroFiltersTest, HallarVariyValorReadsOneConditionAtATime)
 {
     QString text = QStringLiteral(" AND UPPER(COD_FLUJ) = UPPER('X') AND CAS_CONT = 5");
