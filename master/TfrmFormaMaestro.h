@@ -196,6 +196,10 @@ public:
     void ActualizarMenuReglas();
     // The number of a saved entry, read back from its caption "&N name".
     static int ObtenerIdMenu(const QString& Caption);
+    // A menu item's caption less the first "&" the menu may have put in it; a text written so that
+    // the menu shows each "&" as it is.
+    static QString SinAtajo(QString Caption);
+    static QString TextoLiteral(const QString& Texto);
 
     // The tool commands: the suite's sibling libraries, the calculator and the about box.
     virtual void DBQbe1Click(QObject* Sender);
@@ -323,6 +327,7 @@ private:
     void AgregarItem(QMenu& Menu, const QString& Caption, void (TfrmFormaMaestro::*Comando)(QObject*));
     void EnlazarComandos();
     void EnlazarHerramientasGrilla();
+    void ApilarVistas();
     void EnlazarFiltros();
     void CopiarRegistro();
     Field* CampoEnfocado() const;

@@ -117,7 +117,7 @@ void TfrmFormaMaestro::TBtnFiltroClick(QObject* /*Sender*/)
     Modulo().CarpetaConsultas = TConsultasGuardadas::Carpeta(Component::className(this));
     PpFiltro->clear();
     for (const QString& nombre : TConsultasGuardadas(Component::className(this)).Nombres())
-        PpFiltro->addAction(QString(nombre).replace(u'&', QStringLiteral("&&")));
+        PpFiltro->addAction(TextoLiteral(nombre));
 }
 
 void TfrmFormaMaestro::PpFiltroPopup(QObject* /*Sender*/)
@@ -139,9 +139,7 @@ void TfrmFormaMaestro::MyPopupHandler(QObject* Sender)
         return;
     QString alias;
     SepararFromWhere(alias);
-    QString nombre = item->text();
-    if (const qsizetype hotkey = nombre.indexOf(u'&'); hotkey >= 0)
-        nombre.remove(hotkey, 1);
+    const QString nombre = SinAtajo(item->text());
     const TConsultasGuardadas::TConsulta consulta = TConsultasGuardadas(Component::className(this)).Leer(nombre);
     QStringList terminos;
     QString orden;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStackedLayout>
 #include <QTextEdit>
 
 namespace {
@@ -70,6 +71,7 @@ void TfrmFormaMaestro::EnlazarHerramientasGrilla()
     };
     for (const auto& [boton, comando] : botones)
         boton->setOnClick([this, comando](QObject* sender) { (this->*comando)(sender); });
+    ApilarVistas();
     connectGuarded(DBGFrm, &QAbstractItemView::doubleClicked, this, [this] { DBGFrmDblClick(DBGFrm); });
     DBGFrm->setOnKeyPress([this](DBGrid& sender, QChar& key) { DBGFrmKeyPress(sender, key); });
     DBGFrm->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -79,7 +81,18 @@ void TfrmFormaMaestro::EnlazarHerramientasGrilla()
 
 // ---- views
 
-// The grid and the record panel fill the same place; the panel, when shown, covers the grid.
+// The grid and the record panel both fill the working area; the panel, when shown, covers the grid.
+void TfrmFormaMaestro::ApilarVistas()
+{
+    auto* vistas = new QStackedLayout;
+    vistas->setStackingMode(QStackedLayout::StackAll);
+    for (QWidget* vista : {static_cast<QWidget*>(DBGFrm), static_cast<QWidget*>(ScBFrm)}) {
+        LayoutTrabajo->removeWidget(vista);
+        vistas->addWidget(vista);
+    }
+    LayoutTrabajo->addLayout(vistas);
+}
+
 void TfrmFormaMaestro::SpeedButton1Click(QObject* /*Sender*/)
 {
     DBGFrm->setFocusPolicy(Qt::FocusPolicy(DBGFrm->focusPolicy() ^ Qt::TabFocus));
@@ -193,7 +206,7 @@ void TfrmFormaMaestro::CrearMenuColumnas()
         titulos.add(DBGFrm->columnTitle(columna));
     PpMGrilla->addSeparator();
     for (int i = 0; i < titulos.count(); ++i) {
-        QAction* item = PpMGrilla->addAction(QString(titulos.at(i)).replace(u'&', QStringLiteral("&&")));
+        QAction* item = PpMGrilla->addAction(TextoLiteral(titulos.at(i)));
         connectGuarded(item, &QAction::triggered, this, [this, item] { SetupColumnaGrilla(item); });
     }
 }
@@ -203,9 +216,7 @@ void TfrmFormaMaestro::SetupColumnaGrilla(QObject* Sender)
     const auto* item = qobject_cast<const QAction*>(Sender);
     if (!item)
         return;
-    QString titulo = Text::trim(item->text());
-    if (const qsizetype hotkey = titulo.indexOf(u'&'); hotkey >= 0)
-        titulo.remove(hotkey, 1);
+    const QString titulo = SinAtajo(Text::trim(item->text()));
     for (int columna = 0; columna < DBGFrm->columnCount(); ++columna) {
         if (Text::trim(DBGFrm->columnTitle(columna)) == titulo) {
             DBGFrm->setSelectedIndex(columna);

@@ -236,10 +236,19 @@ void TfrmFormaMaestro::ActualizarMenuReglas()
 int TfrmFormaMaestro::ObtenerIdMenu(const QString& Caption)
 {
     const qsizetype blanco = Caption.indexOf(u' ');
-    QString numero = blanco < 0 ? Caption : Caption.left(blanco);
-    if (const qsizetype hotkey = numero.indexOf(u'&'); hotkey >= 0)
-        numero.remove(hotkey, 1);
-    return strToInt(Text::trim(numero));
+    return strToInt(Text::trim(SinAtajo(blanco < 0 ? Caption : Caption.left(blanco))));
+}
+
+QString TfrmFormaMaestro::SinAtajo(QString Caption)
+{
+    if (const qsizetype hotkey = Caption.indexOf(u'&'); hotkey >= 0)
+        Caption.remove(hotkey, 1);
+    return Caption;
+}
+
+QString TfrmFormaMaestro::TextoLiteral(const QString& Texto)
+{
+    return QString(Texto).replace(u'&', QStringLiteral("&&"));
 }
 
 void TfrmFormaMaestro::CrearMenuHerramientas()

@@ -218,6 +218,7 @@ TEST_F(GridToolsTest, TheViewsSwitchBetweenTheGridAndTheRecordPanel)
     const Qt::FocusPolicy policy = form->DBGFrm->focusPolicy();
     form->SpeedButton1Click(form->SpeedButton1);
     EXPECT_TRUE(form->ScBFrm->isVisible());
+    EXPECT_EQ(form->ScBFrm->geometry(), form->DBGFrm->geometry()) << "the panel covers the grid";
     EXPECT_NE(form->DBGFrm->focusPolicy(), policy);
     form->DBGFrmDblClick(form->DBGFrm);
     EXPECT_TRUE(form->ScBFrm->isHidden());
