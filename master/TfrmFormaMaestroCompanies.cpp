@@ -239,7 +239,8 @@ void TfrmFormaMaestro::IniciarRegistroFiltrado(const QList<std::pair<QString, QS
 
 void TfrmFormaMaestro::AbrirGrillaAuditor()
 {
-    ::DataSet* dataSet = DBGFrm->dataSet();
+    // The grid knows its dataset only while it is open: a closed one is reached through its source.
+    ::DataSet* dataSet = DBGFrm->dataSource() ? DBGFrm->dataSource()->dataSet() : nullptr;
     if (dataSet && !dataSet->active())
         dataSet->open();
     if (Modulo().gBoSoloConsulta)

@@ -130,7 +130,9 @@ void TfrmFormaMaestro::PpFiltroPopup(QObject* /*Sender*/)
 
 // The saved query runs in the menu's own term forms, but each of its values is checked as the
 // dialog checks a fragment and written as a literal of its field's type, so that no saved text
-// can become SQL of its own; the terms stay in parentheses after the company condition.
+// can become SQL of its own; the terms stay in parentheses after the company condition. The
+// fields are read before the dataset closes (fields that come from the server go with it), so a
+// refused query leaves the grid as it was.
 void TfrmFormaMaestro::MyPopupHandler(QObject* Sender)
 {
     const auto* item = qobject_cast<const QAction*>(Sender);
@@ -142,16 +144,10 @@ void TfrmFormaMaestro::MyPopupHandler(QObject* Sender)
     const QString nombre = SinAtajo(item->text());
     const TConsultasGuardadas::TConsulta consulta = TConsultasGuardadas(Component::className(this)).Leer(nombre);
     QStringList terminos;
-    QString orden;
-    try {
-        for (const auto& [campo, valor] : consulta.Criterios)
-            if (const QString termino = TerminoGuardado(campo, valor); !termino.isEmpty())
-                terminos.append(termino);
-        orden = OrdenGuardado(consulta.Orden);
-    } catch (...) {
-        maestro->close();
-        throw;
-    }
+    for (const auto& [campo, valor] : consulta.Criterios)
+        if (const QString termino = TerminoGuardado(campo, valor); !termino.isEmpty())
+            terminos.append(termino);
+    const QString orden = OrdenGuardado(consulta.Orden);
     maestro->close();
     const QString empresa = QString::number(EmpresaActual());
     QString condicion = (DBQbe1->SQLUpperCase() ? QStringLiteral("Where COD_EMPR = ") : QStringLiteral("Where cod_empr = ")) + empresa;

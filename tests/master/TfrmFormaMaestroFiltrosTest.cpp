@@ -115,14 +115,21 @@ TEST_F(FiltersTest, TheMenuRunsASavedQueryInItsOwnTerms)
         EXPECT_TRUE(designations.active());
         EXPECT_EQ(designations.recordCount(), c.records) << c.statement;
     }
+    int scrolls = 0;
+    designations.setAfterScroll([&](DataSet&) { ++scrolls; });
+    designations.close();
+    designations.open();
+    const int byOpening = scrolls;
+    scrolls = 0;
     run(QStringLiteral("Orden"), "[SQL]\r\nNRO_APRO=RES%\r\n[ORDER]\r\n0=COD_EMPL - DESC\r\n");
+    EXPECT_EQ(scrolls, byOpening + 1) << "the after-scroll handler is called once more";
     EXPECT_EQ(designations.fieldByName(QStringLiteral("COD_EMPL")).asInteger(), 1008);
     EXPECT_EQ(QApplication::focusWidget(), form->DBGFrm);
 }
 
 // Whatever a saved file holds, the query stays within the company: values are literals of their
 // fields' types, an expression keeps to its parentheses, and what cannot be either is refused
-// with the dataset closed.
+// with the grid left as it was.
 TEST_F(FiltersTest, APlantedSavedQueryStaysWithinTheCompany)
 {
     chooseCompany(1);
@@ -152,10 +159,11 @@ TEST_F(FiltersTest, APlantedSavedQueryStaysWithinTheCompany)
         "[SQL]\r\n[ORDER]\r\n0=COD_EMPL; DROP TABLE NM_ZLVNT - ASC\r\n",
         "[SQL]\r\n[ORDER]\r\n0=COD_EMPL - ASC, 1\r\n",
     };
+    const QString before = designations.commandText();
     for (const char* contents : refused) {
-        designations.open();
         EXPECT_THROW(run(QStringLiteral("R%1").arg(++number), contents), Exception) << contents;
-        EXPECT_FALSE(designations.active()) << contents;
+        EXPECT_TRUE(designations.active()) << contents;
+        EXPECT_EQ(designations.commandText(), before) << contents;
     }
     chooseCompany(0);
     run(QStringLiteral("K1"), "");

@@ -210,6 +210,23 @@ TEST_F(GridToolsTest, FieldsWithTagOneTakeCapitalLetters)
     EXPECT_EQ(key, u'a') << "a field without the tag";
 }
 
+// The view-only user sees the audit columns after the grid's own.
+TEST_F(GridToolsTest, TheViewOnlyUserSeesTheAuditColumns)
+{
+    const int columns = form->DBGFrm->columnCount();
+    designations.close();
+    form->AbrirGrillaAuditor();
+    EXPECT_TRUE(designations.active());
+    EXPECT_EQ(form->DBGFrm->columnCount(), columns) << "any other user";
+
+    modulo.gBoSoloConsulta = true;
+    form->AbrirGrillaAuditor();
+    ASSERT_EQ(form->DBGFrm->columnCount(), columns + 3);
+    EXPECT_EQ(form->DBGFrm->columnField(columns), &field("ACT_USUA"));
+    EXPECT_EQ(form->DBGFrm->columnField(columns + 1), &field("ACT_HORA"));
+    EXPECT_EQ(form->DBGFrm->columnField(columns + 2), &field("ACT_ESTA"));
+}
+
 // The button and a double click on the grid switch between the grid and the record panel; the
 // menu item only shows or hides the panel.
 TEST_F(GridToolsTest, TheViewsSwitchBetweenTheGridAndTheRecordPanel)
