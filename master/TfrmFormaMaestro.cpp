@@ -11,6 +11,7 @@
 #include "platform/ui/SaveDialog.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -138,7 +139,7 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
         EventGuard::run(this, [this] { ObjectMouseLeave(ImgVorlix); });
     else if (watched == ImgVorlix && event->type() == QEvent::MouseButtonRelease)
         EventGuard::run(this, [this] { ImgVorliXClick(ImgVorlix); });
-    else if (esCajaFecha(watched) && event->type() == QEvent::FocusOut)
+    else if (esCajaFecha(watched) && event->type() == QEvent::FocusOut && !haciaOtraVentana(*static_cast<QFocusEvent*>(event)))
         EventGuard::run(this, [this, watched] { EdtFecFiltExit(watched); });
     else if (esCajaFecha(watched) && event->type() == QEvent::KeyPress)
         return fechaRechazada(watched, *static_cast<QKeyEvent*>(event));
@@ -150,6 +151,13 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
 bool TfrmFormaMaestro::esCajaFecha(const QObject* watched) const
 {
     return watched && (watched == EdtFecIfil.data() || watched == EdtFecFfil.data());
+}
+
+// The focus a message box takes is no exit from a date box: the box would otherwise report its
+// date again for the message that reports it.
+bool TfrmFormaMaestro::haciaOtraVentana(const QFocusEvent& event)
+{
+    return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
 }
 
 // A key the date boxes' filter dropped does not reach the box.

@@ -26,6 +26,7 @@
 
 class ClientDataSet;
 class DBGrid;
+class QFocusEvent;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
@@ -275,6 +276,7 @@ protected:
 private:
     bool tabuladorConsumido(QObject* watched, Qt::KeyboardModifiers modifiers);
     bool esCajaFecha(const QObject* watched) const;
+    static bool haciaOtraVentana(const QFocusEvent& event);
     bool fechaRechazada(QObject* watched, const QKeyEvent& event);
 
 private:

@@ -342,7 +342,6 @@ void TfrmFormaMaestro::SpFecFiltrClick(QObject* /*Sender*/)
 
 void TfrmFormaMaestro::DevolverPanelFecha()
 {
-    PnlFecFilt->hide();
     PnlFecFilt->setParent(PnlMenu);
     LayoutMenu->insertWidget(LayoutMenu->indexOf(EspacioMenu), PnlFecFilt);
     PnlFecFilt->hide();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -270,6 +271,16 @@ TEST_F(FiltersTest, TheAuditDateFilterRefusesBadDates)
     } catch (const Exception& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Formato de Fecha no Válido"));
     }
+
+    QFocusEvent toMessage(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(form->EdtFecIfil, &toMessage);
+    EXPECT_TRUE(responder->prompts().isEmpty()) << "the focus of a message box is no exit";
+    responder->answer(mrOk);
+    QFocusEvent byTab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(form->EdtFecIfil, &byTab);
+    ASSERT_EQ(responder->prompts().size(), 1);
+    EXPECT_TRUE(responder->lastPrompt().text.startsWith(QStringLiteral("Formato de Fecha no Válido")))
+        << responder->lastPrompt().text.toStdString();
 
     form->EdtFecIfil->clear();
     form->EdtFecIfil->setFocus();
