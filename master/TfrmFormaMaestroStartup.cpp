@@ -137,6 +137,10 @@ void TfrmFormaMaestro::AsignarGlifos()
         else if (clase == u"TVNivel")
             asignarGlifo(boton, QStringLiteral("VNivel"));
     }
+    const std::pair<SpeedButton*, const char*> herramientas[] = {
+        {SpeedButton1, "GRILLA"}, {SpeedButton2, "COPIAR"}, {SpeedButton4, "PEGAR"}, {SpFiltroFecha, "FECHA"}};
+    for (const auto& [boton, recurso] : herramientas)
+        asignarGlifo(boton, QString::fromLatin1(recurso));
     for (TVNavegador* navegador : componentesDe<TVNavegador>(this))
         navegador->setFixedHeight(28);
 }

@@ -195,6 +195,23 @@ QHash<QString, Drawing> drawings()
              p.drawRect(QRectF(3.5, 11.5, 18, 9));
              triangle(p, QPolygonF({{12.5, 13}, {16.5, 17}, {8.5, 17}}), navigatorBlue);
          }},
+        {QStringLiteral("COPIAR"),
+         [](QPainter& p) {
+             p.translate(-2, -1);
+             sheet(p, Qt::white);
+             p.translate(5, 3);
+             sheet(p, QColor(220, 235, 255));
+         }},
+        {QStringLiteral("PEGAR"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(190, 140, 80));
+             p.drawRoundedRect(QRectF(3.5, 4.5, 15, 18), 1.5, 1.5);
+             p.setBrush(QColor(170, 170, 170));
+             p.drawRect(QRectF(7.5, 2.5, 7, 4));
+             p.translate(4, 2);
+             sheet(p, Qt::white);
+         }},
         {QStringLiteral("IMPRIMIR"),
          [](QPainter& p) {
              p.setPen(QPen(ink, 1));
