@@ -126,6 +126,10 @@ TEST_F(FiltersTest, TheMenuRunsASavedQueryInItsOwnTerms)
     EXPECT_EQ(scrolls, byOpening + 1) << "the after-scroll handler is called once more";
     EXPECT_EQ(designations.fieldByName(QStringLiteral("COD_EMPL")).asInteger(), 1008);
     EXPECT_EQ(QApplication::focusWidget(), form->DBGFrm);
+
+    form->DBQbe1->setSQLUpperCase(true);
+    run(QStringLiteral("Mayusculas"), "[SQL]\r\nEST_DESI=A\r\n");
+    EXPECT_EQ(statement(), "SELECT * FROM NM_ZLVNT Where COD_EMPR = 1 and (EST_DESI='A')");
 }
 
 // Whatever a saved file holds, the query stays within the company: values are literals of their
