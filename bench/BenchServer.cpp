@@ -8,7 +8,6 @@
 
 #include <QTcpServer>
 #include <QThread>
-#include <algorithm>
 
 namespace {
 
@@ -25,8 +24,8 @@ quint16 freePort()
 
 } // namespace
 
-BenchServer::BenchServer()
-    : database_(dir_.filePath(QStringLiteral("banco.sqlite"))),
+BenchServer::BenchServer(const QString& databaseUrl)
+    : database_(databaseUrl),
       registryFile_(dir_.filePath(QStringLiteral("classes.ini"))),
       registry_(registryFile_)
 {
@@ -36,6 +35,11 @@ BenchServer::BenchServer()
 }
 
 BenchServer::~BenchServer()
+{
+    stopDaemon();
+}
+
+void BenchServer::stopDaemon()
 {
     if (daemon_.state() == QProcess::NotRunning)
         return;
@@ -52,11 +56,13 @@ void BenchServer::seed(Engine& engine)
 
 void BenchServer::serveInProcess()
 {
+    stopDaemon();
     registry_.registerClass(ProgId, Clsid, ServerEndpoint::parse(QStringLiteral("inproc:") + database_));
 }
 
 void BenchServer::serveOverTcp()
 {
+    stopDaemon();
     const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
     daemon_.start(QStringLiteral(VX_APPSERVER), {QStringLiteral("--db"), database_, QStringLiteral("--listen"), address});
     registry_.registerClass(ProgId, Clsid, ServerEndpoint::parse(QStringLiteral("tcp://") + address));
@@ -84,10 +90,4 @@ std::unique_ptr<SDCOMConnection> BenchServer::signOn(int company) const
     if (connection->appServer().invoke(QStringLiteral("ProgramLogin"), args).toInt() != 0)
         throw Exception(args[2].toString());
     return connection;
-}
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
 }

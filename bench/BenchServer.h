@@ -6,22 +6,20 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
-#include <vector>
 
 class Engine;
 class SDCOMConnection;
 
-// The application server a benchmark measures, on a database in a scratch folder: registered first
-// as the server library loaded into this process, then as a vorlix-appserver over loopback TCP that
+// The application server a benchmark measures, on the database at databaseUrl: registered first as
+// the server library loaded into this process, then as a vorlix-appserver over loopback TCP that
 // runs as long as this object. Failures raise Exception, so that each benchmark reports them its way.
 class BenchServer {
 public:
-    BenchServer();
+    explicit BenchServer(const QString& databaseUrl);
     ~BenchServer();
     BenchServer(const BenchServer&) = delete;
     BenchServer& operator=(const BenchServer&) = delete;
 
-    const QString& databasePath() const { return database_; }
     // The demo data, with the administrator's password that signOn uses.
     static void seed(Engine& engine);
 
@@ -32,12 +30,11 @@ public:
     std::unique_ptr<SDCOMConnection> signOn(int company) const;
 
 private:
+    void stopDaemon();
+
     QTemporaryDir dir_;
     QString database_;
     QString registryFile_;
     ClassRegistry registry_;
     QProcess daemon_;
 };
-
-// The middle sample, steady against the odd slow run.
-double median(std::vector<double> samples);

@@ -2,6 +2,7 @@
 // server library loaded into this process, and prints its pages per second against a bare
 // QPdfWriter loop that paints the same texts at the same places, one page per designation.
 
+#include "BenchDatabase.h"
 #include "BenchForm.h"
 #include "BenchServer.h"
 
@@ -97,9 +98,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication gui(argc, argv);
-    BenchServer server;
+    const BenchDatabase database(SqlEngine::Sqlite);
+    BenchServer server(database.url());
     try {
-        prepareDatabase(server.databasePath());
+        prepareDatabase(database.url());
         server.serveInProcess();
         const std::unique_ptr<SDCOMConnection> connection = server.signOn(1);
         Application application;

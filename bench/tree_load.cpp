@@ -3,6 +3,7 @@
 // node linked to its parent), and compares with building the same QStandardItemModel directly from
 // the same rows read through sqlite3's C interface, in the same run.
 
+#include "BenchRounds.h"
 #include "BenchServer.h"
 
 #include "framework/data/SDCOMConnection.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <array>
 #include <cstdio>
@@ -164,8 +166,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     try {
-        BenchServer server;
-        prepareDatabase(server.databasePath());
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("arbol.sqlite"));
+        prepareDatabase(database);
+        BenchServer server(database);
         server.serveInProcess();
         Application application;
         application.setOnException([](std::exception_ptr error) { fail(Application::messageOf(error)); });
@@ -175,7 +179,7 @@ int main(int argc, char** argv)
         int loaded = 0;
         int built = 0;
         for (int run = 0; run < Runs; ++run) {
-            references.push_back(buildReference(server.databasePath(), built));
+            references.push_back(buildReference(database, built));
             ours.push_back(loadPicker(*connection, loaded));
         }
         if (loaded != built)
