@@ -2,7 +2,9 @@
 // keeping the same rows as plain vectors of variants, measured in the same run.
 
 #include "platform/db/ClientDataSet.h"
-#include "platform/packet/PacketCodec.h"
+#include "platform/packet/RecordsReply.h"
+#include "platform/packet/RemoteServer.h"
+#include "platform/packet/WireProtocol.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -69,6 +71,31 @@ double rawBytes()
     return bytes * 100;
 }
 
+// Serves one packet, as the server's providers stream their rows.
+class PacketServer : public RemoteServer {
+public:
+    explicit PacketServer(DataPacket packet) : packet_(std::move(packet)) {}
+    void streamRecords(const QString&, const QString&, const std::vector<RemoteParam>&, RecordReceiver& receiver) override
+    {
+        packet_.sendTo(receiver);
+    }
+    ApplyResult applyUpdates(const QString&, const Delta&, int) override { return {}; }
+    Variant invoke(const QString&, std::vector<Variant>&) override { return {}; }
+
+private:
+    DataPacket packet_;
+};
+
+// The frames of the packet's reply as the TCP transport writes them.
+QList<QByteArray> replyFrames(const DataPacket& packet)
+{
+    PacketServer server(packet);
+    QList<QByteArray> frames;
+    WireProtocol::serve(server, WireProtocol::getRecordsRequest(1, QStringLiteral("P"), {}, {}), 1 << 30,
+                        [&](const QByteArray& head, const QByteArray& body) { frames.append(head + body); });
+    return frames;
+}
+
 size_t heapInUse()
 {
     malloc_trim(0);
@@ -125,10 +152,17 @@ int main()
         }
     const double scanMs = ms(timer);
 
-    const QByteArray wire = PacketCodec::encodePacket(dataSet.data());
+    const QList<QByteArray> frames = replyFrames(dataSet.data());
+    qsizetype wireBytes = 0;
+    for (const QByteArray& frame : frames)
+        wireBytes += frame.size();
     timer.start();
+    DataPacket arrived;
+    RecordsReply reply(1, arrived);
+    for (const QByteArray& frame : frames)
+        reply.take(frame);
     ClientDataSet fromWire;
-    fromWire.setData(PacketCodec::decodePacket(wire));
+    fromWire.setData(std::move(arrived));
     const double wireMs = ms(timer);
 
     std::printf("rows %d x columns 47, raw data %.1f MB\n", Rows, raw / 1e6);
@@ -141,7 +175,7 @@ int main()
                 dataSetBytes / referenceBytes);
     std::printf("scroll through every row reading every field: %.1f ms (%.2fx reference scan)\n", scanMs,
                 scanMs / referenceScanMs);
-    std::printf("CBOR packet %.1f MB decoded and opened in %.1f ms (%.2fx reference)\n", double(wire.size()) / 1e6,
-                wireMs, wireMs / referenceMs);
+    std::printf("reply of %lld frames, %.1f MB, read and opened in %.1f ms (%.2fx reference)\n",
+                static_cast<long long>(frames.size()), double(wireBytes) / 1e6, wireMs, wireMs / referenceMs);
     return scanSum == referenceSum ? 0 : 1;
 }

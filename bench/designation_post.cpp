@@ -31,11 +31,11 @@ constexpr double TcpPostMs = 6.0;
 class CountingServer : public RemoteServer {
 public:
     explicit CountingServer(RemoteServer& target) : target_(target) {}
-    DataPacket getRecords(const QString& provider, const QString& commandText,
-                          const std::vector<RemoteParam>& params) override
+    void streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                       RecordReceiver& receiver) override
     {
         ++requests;
-        return target_.getRecords(provider, commandText, params);
+        target_.streamRecords(provider, commandText, params, receiver);
     }
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override
     {

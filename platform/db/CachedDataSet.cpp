@@ -7,7 +7,7 @@
 
 CachedDataSet::CachedDataSet(QObject* parent) : DataSet(parent) {}
 
-bool CachedDataSet::writeRecord(UpdateKind, const PackedRow&, const std::vector<Variant>&)
+bool CachedDataSet::writeRecord(UpdateKind, const std::uint8_t*, const std::vector<Variant>&)
 {
     return false;
 }
@@ -16,23 +16,33 @@ bool CachedDataSet::writeRecord(UpdateKind, const PackedRow&, const std::vector<
 
 void CachedDataSet::openCursor()
 {
-    adopt(readPacket());
+    Arrival arrival(*this);
+    readRows(arrival);
 }
 
-void CachedDataSet::adopt(DataPacket packet)
+void CachedDataSet::Arrival::begin(const std::vector<PacketField>& fields, const QString& tableName)
 {
-    fieldDefs().assign(packet.fields());
-    tableName_ = packet.tableName();
-    format_ = packet.format();
-    const QStringList keys = packet.keyFields();
+    const DataPacket head(fields);
+    dataSet_.fieldDefs().assign(fields);
+    dataSet_.tableName_ = tableName;
+    dataSet_.format_ = head.format();
+    const QStringList keys = head.keyFields();
     std::vector<IndexDef> indexes;
     if (!keys.isEmpty())
         indexes.push_back({QStringLiteral("PRIMARY"), keys.join(u';'), IxPrimary | IxUnique});
-    setIndexDefs(std::move(indexes));
-    store_.reset(packet.takeRows());
-    order_.resize(size_t(store_.size()));
-    std::iota(order_.begin(), order_.end(), 0);
-    view_.clear();
+    dataSet_.setIndexDefs(std::move(indexes));
+    dataSet_.store_.reset(dataSet_.format_);
+    dataSet_.order_.clear();
+    dataSet_.view_.clear();
+}
+
+void CachedDataSet::Arrival::receive(const RowBlock& block)
+{
+    RecordStore& store = dataSet_.store_;
+    const int first = store.size();
+    store.append(block);
+    dataSet_.order_.resize(size_t(store.size()));
+    std::iota(dataSet_.order_.begin() + first, dataSet_.order_.end(), first);
 }
 
 void CachedDataSet::closeCursor()
@@ -48,7 +58,7 @@ void CachedDataSet::clearRows()
     view_.clear();
 }
 
-void CachedDataSet::reload(DataPacket packet)
+void CachedDataSet::reload(const DataPacket& packet)
 {
     std::vector<int> keyColumns;
     for (const PacketField& def : fieldDefs().items())
@@ -58,7 +68,8 @@ void CachedDataSet::reload(DataPacket packet)
     std::vector<Variant> key;
     for (int column : keyColumns)
         key.push_back(current >= 0 ? format_.value(store_.row(current), column) : Variant());
-    adopt(std::move(packet));
+    Arrival arrival(*this);
+    packet.sendTo(arrival);
     rebuildRows();
     resync(keyColumns.empty() || current < 0 ? -1 : findKey(keyColumns, key));
 }
@@ -97,7 +108,7 @@ CachedDataSet::Bookmark CachedDataSet::currentBookmark() const
     return row >= 0 && row < rowCount() ? view_[size_t(row)] : -1;
 }
 
-std::vector<Variant> CachedDataSet::decode(const PackedRow& row) const
+std::vector<Variant> CachedDataSet::decode(const std::uint8_t* row) const
 {
     std::vector<Variant> values(size_t(format_.columnCount()));
     for (int column = 0; column < format_.columnCount(); ++column)
@@ -109,7 +120,7 @@ std::vector<Variant> CachedDataSet::decode(const PackedRow& row) const
 
 bool CachedDataSet::accepts(int id)
 {
-    const PackedRow& row = store_.row(id);
+    const std::uint8_t* row = store_.row(id);
     return rowAccepted([this, &row](int column) { return format_.value(row, column); });
 }
 
@@ -194,20 +205,20 @@ void CachedDataSet::setIndexFieldNames(const QString& names)
 
 // ---- changing the rows: what is written through goes first, so that a refusal changes nothing
 
-std::vector<Variant> CachedDataSet::completed(const std::vector<Variant>& values, const PackedRow& base) const
+std::vector<Variant> CachedDataSet::completed(const std::vector<Variant>& values, const std::uint8_t* base) const
 {
     std::vector<Variant> complete = values;
     for (size_t column = 0; column < complete.size(); ++column)
         if (complete[column].isEmpty())
-            complete[column] = base.isValid() ? format_.value(base, int(column)) : Variant::null();
+            complete[column] = base ? format_.value(base, int(column)) : Variant::null();
     return complete;
 }
 
 int CachedDataSet::storeRow(int row, bool inserting, const std::vector<Variant>& columns)
 {
     if (inserting) {
-        const std::vector<Variant> values = completed(columns, PackedRow());
-        const bool written = writeRecord(UpdateKind::Insert, PackedRow(), values);
+        const std::vector<Variant> values = completed(columns, nullptr);
+        const bool written = writeRecord(UpdateKind::Insert, nullptr, values);
         const int id = store_.insert(format_.pack(values));
         if (written)
             store_.accept(id);

@@ -3,15 +3,17 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/RecordStore.h"
 #include "platform/packet/DataPacket.h"
+#include "platform/packet/RecordReceiver.h"
 #include "platform/packet/UpdateKind.h"
 
 #include <vector>
 
-// A dataset that reads all its rows at once and keeps them packed in memory: the record store with
-// its change log, the view of the live records in the current order (filter and index applied),
-// the primary index from the packet's key flags, and bookmarks that stay with their record.
+// A dataset that reads all its rows when it opens and keeps them packed in memory: the record store
+// with its change log, the view of the live records in the current order (filter and index
+// applied), the primary index from the packet's key flags, and bookmarks that stay with their
+// record. The rows are taken block by block as they arrive, in the blocks they came in.
 //
-// A descendant says where the rows come from (readPacket) and, when it writes each change through
+// A descendant says where the rows come from (readRows) and, when it writes each change through
 // at once, writes it before the rows change (writeRecord); everything else is common.
 class CachedDataSet : public DataSet {
     Q_OBJECT
@@ -20,14 +22,15 @@ public:
     explicit CachedDataSet(QObject* parent = nullptr);
 
 protected:
-    // The rows to open on: columns with the key flags, packed rows, the table they were read from.
-    virtual DataPacket readPacket() = 0;
+    // Hands the rows to open on to receiver: columns with the key flags and the table they were read
+    // from, then the packed rows.
+    virtual void readRows(RecordReceiver& receiver) = 0;
     // A posted or deleted record, before the rows change: original is the record as it stands (no
     // row for an insert), values the record as it is to be stored, every column set (none for a
     // delete). A descendant that writes through writes it here and answers true, and the change
     // leaves the log at once; raising leaves the rows as they were. By default the change stays
     // logged until applied.
-    virtual bool writeRecord(UpdateKind kind, const PackedRow& original, const std::vector<Variant>& values);
+    virtual bool writeRecord(UpdateKind kind, const std::uint8_t* original, const std::vector<Variant>& values);
 
     // The table the rows were read from; known while open.
     const QString& tableName() const { return tableName_; }
@@ -40,14 +43,14 @@ protected:
     const RecordFormat& format() const { return format_; }
     // Every record id ever stored, live or not, in the rows' natural order.
     const std::vector<int>& naturalOrder() const { return order_; }
-    std::vector<Variant> decode(const PackedRow& row) const;
+    std::vector<Variant> decode(const std::uint8_t* row) const;
     // values with each Empty column taken from base, or Null when there is no base row.
-    std::vector<Variant> completed(const std::vector<Variant>& values, const PackedRow& base) const;
+    std::vector<Variant> completed(const std::vector<Variant>& values, const std::uint8_t* base) const;
     // The record under the cursor, -1 when there is none.
     Bookmark currentBookmark() const;
     // Takes the rows of packet in place of the ones read, its columns being the same; the cursor
     // stays on the record of the same primary key.
-    void reload(DataPacket packet);
+    void reload(const DataPacket& packet);
     void clearRows();
 
     void openCursor() override;
@@ -62,7 +65,17 @@ protected:
     void rebuildRows() override;
 
 private:
-    void adopt(DataPacket packet);
+    // What readRows hands over, taken into the store as it arrives.
+    class Arrival : public RecordReceiver {
+    public:
+        explicit Arrival(CachedDataSet& dataSet) : dataSet_(dataSet) {}
+        void begin(const std::vector<PacketField>& fields, const QString& tableName) override;
+        void receive(const RowBlock& block) override;
+
+    private:
+        CachedDataSet& dataSet_;
+    };
+
     bool accepts(int id);
     int place(int id, int preferred);
     std::vector<Field*> indexFields() const;

@@ -37,18 +37,20 @@ RemoteServer& ClientDataSet::server() const
     return *remoteServer_;
 }
 
-DataPacket ClientDataSet::fetch() const
+void ClientDataSet::fetch(RecordReceiver& receiver) const
 {
     if (providerName_.isEmpty())
         databaseError(QStringLiteral("Falta el proveedor o el paquete de datos"));
-    return server().getRecords(providerName_, commandText_, params_.toRemote());
+    server().streamRecords(providerName_, commandText_, params_.toRemote(), receiver);
 }
 
-DataPacket ClientDataSet::readPacket()
+void ClientDataSet::readRows(RecordReceiver& receiver)
 {
-    DataPacket packet = pending_ ? std::move(*pending_) : fetch();
+    if (!pending_)
+        return fetch(receiver);
+    const DataPacket packet = std::move(*pending_);
     pending_.reset();
-    return packet;
+    packet.sendTo(receiver);
 }
 
 std::vector<PacketField> ClientDataSet::packetFields() const
@@ -69,7 +71,7 @@ DataPacket ClientDataSet::data() const
     packet.setTableName(tableName());
     for (int id : naturalOrder())
         if (store().isLive(id))
-            packet.appendRow(PackedRow(store().row(id)));
+            packet.appendRow(store().row(id));
     return packet;
 }
 
@@ -105,14 +107,15 @@ void ClientDataSet::refresh()
     checkBrowseMode();
     if (changeCount() > 0)
         databaseError(QStringLiteral("Debe aplicar o cancelar los cambios antes de refrescar los datos"));
-    DataPacket packet = fetch();
+    DataPacket packet;
+    fetch(packet);
     if (packet.fields() != fieldDefs().items()) {
         close();
         pending_ = std::move(packet);
         open();
         return;
     }
-    reload(std::move(packet));
+    reload(packet);
 }
 
 // ---- the change log

@@ -67,10 +67,10 @@ public:
 
 protected:
     // The packet given (setData, createDataSet), else the provider's rows.
-    DataPacket readPacket() override;
+    void readRows(RecordReceiver& receiver) override;
 
 private:
-    DataPacket fetch() const;
+    void fetch(RecordReceiver& receiver) const;
     std::vector<PacketField> packetFields() const;
     Delta buildDelta(std::vector<int>& ids) const;
     int reconcile(const Delta& delta, const std::vector<int>& ids, const ApplyResult& result);

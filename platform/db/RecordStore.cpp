@@ -3,67 +3,73 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool sameBytes(const PackedRow& a, const PackedRow& b)
+void RecordStore::reset(const RecordFormat& format)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-} // namespace
-
-void RecordStore::reset(std::vector<PackedRow> rows)
-{
-    slots_.clear();
-    slots_.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        slots_[i].current = std::move(rows[i]);
+    format_ = format;
+    blocks_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    states_.clear();
+    states_.shrink_to_fit();
+    own_.clear();
     changes_.clear();
 }
 
-bool RecordStore::isLive(int id) const
+void RecordStore::append(const RowBlock& block)
 {
-    const Slot& slot = slots_[size_t(id)];
-    return !slot.dead && slot.status != UpdateStatus::Deleted;
+    block.forEachRow(format_, [this](const std::uint8_t* row) { rows_.push_back(row); });
+    states_.resize(rows_.size(), std::uint8_t(UpdateStatus::Unmodified));
+    blocks_.push_back(block);
 }
 
-const PackedRow& RecordStore::original(int id) const
+const std::uint8_t* RecordStore::original(int id) const
 {
-    const Slot& slot = slots_[size_t(id)];
-    return slot.original.isValid() ? slot.original : slot.current;
+    const auto own = own_.find(id);
+    return own != own_.end() && own->second.originalAt ? own->second.originalAt : rows_[size_t(id)];
+}
+
+void RecordStore::setCurrent(int id, PackedRow row)
+{
+    Own& own = own_[id];
+    own.current = std::move(row);
+    rows_[size_t(id)] = own.current.data();
 }
 
 int RecordStore::insert(PackedRow row)
 {
-    Slot slot;
-    slot.current = std::move(row);
-    slot.status = UpdateStatus::Inserted;
-    slots_.push_back(std::move(slot));
-    const int id = size() - 1;
+    const int id = size();
+    rows_.push_back(nullptr);
+    states_.push_back(std::uint8_t(UpdateStatus::Inserted));
+    setCurrent(id, std::move(row));
     changes_.push_back(id);
     return id;
 }
 
 void RecordStore::modify(int id, PackedRow row)
 {
-    Slot& slot = slots_[size_t(id)];
-    if (sameBytes(slot.current, row))
+    const std::uint8_t* current = rows_[size_t(id)];
+    if (row.size() == format_.rowSize(current) && std::memcmp(row.data(), current, row.size()) == 0)
         return;
-    if (slot.status == UpdateStatus::Unmodified) {
-        slot.original = std::move(slot.current);
-        slot.status = UpdateStatus::Modified;
+    if (status(id) == UpdateStatus::Unmodified) {
+        Own& own = own_[id];
+        // The bytes being replaced stay as the original: a read row where it lies, or our own copy.
+        if (own.current.isValid()) {
+            own.original = std::move(own.current);
+            own.originalAt = own.original.data();
+        } else {
+            own.originalAt = current;
+        }
+        setStatus(id, UpdateStatus::Modified);
         changes_.push_back(id);
     }
-    slot.current = std::move(row);
+    setCurrent(id, std::move(row));
 }
 
 void RecordStore::remove(int id)
 {
-    Slot& slot = slots_[size_t(id)];
-    switch (slot.status) {
+    switch (status(id)) {
     case UpdateStatus::Inserted:
-        slot.dead = true;
-        slot.current = PackedRow();
+        bury(id);
         unlog(id);
         return;
     case UpdateStatus::Unmodified:
@@ -72,7 +78,14 @@ void RecordStore::remove(int id)
     default:
         break;
     }
-    slot.status = UpdateStatus::Deleted;
+    setStatus(id, UpdateStatus::Deleted);
+}
+
+void RecordStore::bury(int id)
+{
+    rows_[size_t(id)] = nullptr;
+    own_.erase(id);
+    setStatus(id, UpdateStatus::Unmodified);
 }
 
 void RecordStore::accept(int id)
@@ -89,36 +102,56 @@ void RecordStore::revert(int id)
 
 void RecordStore::settleAccepted(int id)
 {
-    Slot& slot = slots_[size_t(id)];
-    if (slot.status == UpdateStatus::Deleted) {
-        slot.dead = true;
-        slot.current = PackedRow();
+    if (status(id) == UpdateStatus::Deleted) {
+        bury(id);
+        return;
     }
-    slot.original = PackedRow();
-    slot.status = UpdateStatus::Unmodified;
+    setStatus(id, UpdateStatus::Unmodified);
+    const auto own = own_.find(id);
+    if (own == own_.end())
+        return;
+    own->second.original = PackedRow();
+    own->second.originalAt = nullptr;
+    if (!own->second.current.isValid())
+        own_.erase(own);
 }
 
 void RecordStore::settleReverted(int id)
 {
-    Slot& slot = slots_[size_t(id)];
-    if (slot.status == UpdateStatus::Inserted) {
-        slot.dead = true;
-        slot.current = PackedRow();
-    } else if (slot.original.isValid()) {
-        slot.current = std::move(slot.original);
+    if (status(id) == UpdateStatus::Inserted) {
+        bury(id);
+        return;
     }
-    slot.original = PackedRow();
-    slot.status = UpdateStatus::Unmodified;
+    setStatus(id, UpdateStatus::Unmodified);
+    const auto found = own_.find(id);
+    if (found == own_.end())
+        return;
+    Own& own = found->second;
+    if (own.originalAt) {
+        // Back to the original: our own copy of it, or the read row it points at.
+        own.current = std::move(own.original);
+        rows_[size_t(id)] = own.current.isValid() ? own.current.data() : own.originalAt;
+        own.originalAt = nullptr;
+    }
+    if (!own.current.isValid())
+        own_.erase(found);
 }
 
 void RecordStore::setOriginal(int id, PackedRow row)
 {
-    slots_[size_t(id)].original = std::move(row);
+    Own& own = own_[id];
+    own.original = std::move(row);
+    own.originalAt = own.original.data();
+}
+
+void RecordStore::overwrite(int id, PackedRow row)
+{
+    setCurrent(id, std::move(row));
 }
 
 void RecordStore::accept(const std::vector<int>& ids)
 {
-    std::vector<bool> settled(slots_.size());
+    std::vector<bool> settled(rows_.size());
     for (int id : ids) {
         settleAccepted(id);
         settled[size_t(id)] = true;

@@ -91,7 +91,7 @@ QSqlDatabase SqlQuery::database() const
 
 // ---- reading
 
-DataPacket SqlQuery::readPacket()
+void SqlQuery::readRows(RecordReceiver& receiver)
 {
     const QSqlDatabase db = database();
     QSqlQuery query(db);
@@ -121,7 +121,7 @@ DataPacket SqlQuery::readPacket()
             values[size_t(i)] = RecordFormat::coerce(Variant::fromQVariant(query.value(i)), types[size_t(i)]);
         packet.appendRow(values);
     }
-    return packet;
+    packet.sendTo(receiver);
 }
 
 // The key that live updates locate rows by, from the table's primary index.
@@ -147,7 +147,7 @@ void SqlQuery::checkLive() const
         databaseError(QStringLiteral("%1: la consulta no tiene una tabla que modificar").arg(objectName()));
 }
 
-bool SqlQuery::writeRecord(UpdateKind kind, const PackedRow& original, const std::vector<Variant>& values)
+bool SqlQuery::writeRecord(UpdateKind kind, const std::uint8_t* original, const std::vector<Variant>& values)
 {
     checkLive();
     switch (kind) {

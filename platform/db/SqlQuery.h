@@ -33,9 +33,9 @@ public:
 
 protected:
     // Every row of the statement, the key from the table's primary index.
-    DataPacket readPacket() override;
+    void readRows(RecordReceiver& receiver) override;
     // Live updates: the table first, so that a refused write leaves the rows as they were.
-    bool writeRecord(UpdateKind kind, const PackedRow& original, const std::vector<Variant>& values) override;
+    bool writeRecord(UpdateKind kind, const std::uint8_t* original, const std::vector<Variant>& values) override;
 
 private:
     QSqlDatabase database() const;

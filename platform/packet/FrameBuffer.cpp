@@ -2,7 +2,9 @@
 
 #include "platform/packet/EProtocolError.h"
 
+#include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -26,22 +28,36 @@ QByteArray FrameBuffer::header(qsizetype payloadSize, qsizetype limit)
     return header;
 }
 
-void FrameBuffer::append(const QByteArray& bytes)
+void FrameBuffer::checkSize() const
 {
-    buffer_.append(bytes);
-}
-
-std::optional<QByteArray> FrameBuffer::takeFrame()
-{
-    if (buffer_.size() < HeaderSize)
-        return std::nullopt;
-    const quint32 size = qFromBigEndian<quint32>(buffer_.constData());
+    const quint32 size = qFromBigEndian<quint32>(header_);
     if (size == 0 || qint64(size) > qint64(limit_))
         refuseSize(size, limit_);
-    const qsizetype total = HeaderSize + qsizetype(size);
-    if (buffer_.size() < total)
+}
+
+std::optional<QByteArray> FrameBuffer::readFrame(QIODevice& device)
+{
+    if (headerRead_ < HeaderSize) {
+        const qint64 read = device.read(header_ + headerRead_, HeaderSize - headerRead_);
+        if (read > 0)
+            headerRead_ += qsizetype(read);
+        if (headerRead_ < HeaderSize)
+            return std::nullopt;
+    }
+    checkSize();
+    const qsizetype size = qsizetype(qFromBigEndian<quint32>(header_));
+    const qsizetype have = payload_.size();
+    const qsizetype arriving = std::min<qsizetype>(qsizetype(device.bytesAvailable()), size - have);
+    if (arriving > 0) {
+        payload_.resize(have + arriving);
+        const qint64 read = device.read(payload_.data() + have, arriving);
+        payload_.resize(have + std::max<qsizetype>(0, qsizetype(read)));
+    }
+    if (payload_.size() < size)
         return std::nullopt;
-    QByteArray payload = buffer_.mid(HeaderSize, size);
-    buffer_.remove(0, total);
-    return payload;
+    headerRead_ = 0;
+    // Grown piecemeal, the buffer may hold much more than the frame that keeps it.
+    if (payload_.capacity() > payload_.size() + payload_.size() / 8)
+        payload_.squeeze();
+    return std::exchange(payload_, QByteArray());
 }

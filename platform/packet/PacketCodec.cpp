@@ -3,9 +3,6 @@
 #include "platform/core/Exceptions.h"
 
 #include <QCborArray>
-#include <QCborStreamReader>
-#include <QCborStreamWriter>
-#include <algorithm>
 
 namespace {
 
@@ -16,7 +13,7 @@ constexpr QCborTag Int64Tag{TagBase + 2};
 constexpr QCborTag CurrencyTag{TagBase + 3};
 constexpr QCborTag DateTag{TagBase + 4};
 constexpr QCborTag ArrayTag{TagBase + 5};
-constexpr auto PacketMark = "VXP1";
+constexpr auto PacketMark = "VXP2";
 
 [[noreturn]] void malformed(const char* what)
 {
@@ -114,164 +111,6 @@ std::vector<Variant> decodeValues(const QCborValue& value, qsizetype size)
     return values;
 }
 
-// Streaming side of the packets: a 100 000-row packet must not become a tree of values.
-class CellWriter {
-public:
-    explicit CellWriter(QCborStreamWriter& writer) : writer_(writer) {}
-
-    void write(FieldType type, const Variant& value)
-    {
-        if (value.isNull()) {
-            writer_.append(nullptr);
-            return;
-        }
-        switch (type) {
-        case FieldType::Boolean:
-            writer_.append(value.toBool());
-            break;
-        case FieldType::Smallint:
-        case FieldType::Integer:
-        case FieldType::Largeint:
-            writer_.append(value.toInt64());
-            break;
-        case FieldType::BCD:
-            writer_.append(value.toCurrency().scaled());
-            break;
-        case FieldType::Float:
-        case FieldType::Currency:
-            writer_.append(value.toDouble());
-            break;
-        case FieldType::Date:
-        case FieldType::Time:
-        case FieldType::DateTime:
-            writer_.append(value.toDateTime().toDouble());
-            break;
-        case FieldType::Blob:
-        case FieldType::Graphic:
-            writer_.append(value.toBytes());
-            break;
-        default:
-            writer_.append(value.toString());
-            break;
-        }
-    }
-
-private:
-    QCborStreamWriter& writer_;
-};
-
-class StreamReader {
-public:
-    explicit StreamReader(const QByteArray& bytes) : reader_(bytes), size_(bytes.size()) {}
-
-    qsizetype enterArray(const char* what)
-    {
-        if (!reader_.isArray() || !reader_.isLengthKnown())
-            malformed(what);
-        const auto length = qsizetype(reader_.length());
-        if (length < 0 || !reader_.enterContainer())
-            malformed(what);
-        return length;
-    }
-    void leaveArray(const char* what)
-    {
-        if (reader_.hasNext() || !reader_.leaveContainer())
-            malformed(what);
-    }
-    qint64 integer(const char* what)
-    {
-        if (!reader_.isInteger())
-            malformed(what);
-        const qint64 value = reader_.toInteger();
-        reader_.next();
-        return value;
-    }
-    bool boolean(const char* what)
-    {
-        if (!reader_.isBool())
-            malformed(what);
-        const bool value = reader_.toBool();
-        reader_.next();
-        return value;
-    }
-    double number(const char* what)
-    {
-        if (reader_.isInteger())
-            return double(integer(what));
-        if (!reader_.isDouble())
-            malformed(what);
-        const double value = reader_.toDouble();
-        reader_.next();
-        return value;
-    }
-    QString text(const char* what)
-    {
-        if (!reader_.isString())
-            malformed(what);
-        QString text;
-        auto chunk = reader_.readString();
-        for (; chunk.status == QCborStreamReader::Ok; chunk = reader_.readString())
-            text += chunk.data;
-        if (chunk.status == QCborStreamReader::Error)
-            malformed(what);
-        return text;
-    }
-    QByteArray bytes(const char* what)
-    {
-        if (!reader_.isByteArray())
-            malformed(what);
-        QByteArray bytes;
-        auto chunk = reader_.readByteArray();
-        for (; chunk.status == QCborStreamReader::Ok; chunk = reader_.readByteArray())
-            bytes += chunk.data;
-        if (chunk.status == QCborStreamReader::Error)
-            malformed(what);
-        return bytes;
-    }
-    Variant cell(FieldType type)
-    {
-        if (reader_.isNull()) {
-            reader_.next();
-            return Variant::null();
-        }
-        switch (type) {
-        case FieldType::Boolean:
-            return Variant(boolean("celda lógica"));
-        case FieldType::Smallint:
-        case FieldType::Integer:
-        case FieldType::Largeint:
-            return Variant(integer("celda entera"));
-        case FieldType::BCD:
-            return Variant(Currency::fromScaled(integer("celda BCD")));
-        case FieldType::Float:
-        case FieldType::Currency:
-            return Variant(number("celda numérica"));
-        case FieldType::Date:
-        case FieldType::Time:
-        case FieldType::DateTime:
-            return Variant(DateTime(number("celda de fecha")));
-        case FieldType::Blob:
-        case FieldType::Graphic:
-            return Variant::fromBytes(bytes("celda binaria"));
-        default:
-            return Variant(text("celda de texto"));
-        }
-    }
-    // A field definition is small; it is read as a value and checked with the tree decoder.
-    QCborValue value(const char* what)
-    {
-        QCborValue value = QCborValue::fromCbor(reader_);
-        if (reader_.lastError() != QCborError::NoError)
-            malformed(what);
-        return value;
-    }
-    bool atEnd() { return reader_.currentOffset() == size_ && reader_.lastError() == QCborError::NoError; }
-
-private:
-    QCborStreamReader reader_;
-    qint64 size_;
-};
-
 } // namespace
 
 QCborValue PacketCodec::toCbor(const Variant& value)
@@ -360,52 +199,18 @@ Variant PacketCodec::decodeVariant(const QCborValue& value)
     malformed("etiqueta");
 }
 
-QByteArray PacketCodec::encodePacket(const DataPacket& packet)
+QCborValue PacketCodec::toCbor(const std::vector<PacketField>& fields, const QString& tableName)
 {
-    QByteArray bytes;
-    QCborStreamWriter writer(&bytes);
-    writer.startArray(4);
-    writer.append(QLatin1String(PacketMark));
-    writer.append(packet.tableName());
-    fieldsToCbor(packet.fields()).toCborValue().toCbor(writer);
-    const auto columns = qsizetype(packet.fields().size());
-    writer.startArray(quint64(packet.rowCount()));
-    CellWriter cells(writer);
-    for (int row = 0; row < packet.rowCount(); ++row) {
-        writer.startArray(quint64(columns));
-        for (int column = 0; column < columns; ++column)
-            cells.write(packet.format().columnType(column), packet.value(row, column));
-        writer.endArray();
-    }
-    writer.endArray();
-    writer.endArray();
-    return bytes;
+    return QCborArray{QLatin1String(PacketMark), tableName, fieldsToCbor(fields)};
 }
 
-DataPacket PacketCodec::decodePacket(const QByteArray& bytes)
+DataPacket PacketCodec::decodeHeader(const QCborValue& value)
 {
-    StreamReader reader(bytes);
-    if (reader.enterArray("paquete") != 4 || reader.text("marca") != QLatin1String(PacketMark))
-        malformed("paquete");
-    const QString table = reader.text("tabla");
-    DataPacket packet(decodeFields(reader.value("columnas")));
-    packet.setTableName(table);
-    const auto columns = qsizetype(packet.fields().size());
-    const qsizetype rows = reader.enterArray("filas");
-    packet.reserve(int(std::min(rows, bytes.size())));
-    std::vector<Variant> values(static_cast<size_t>(columns));
-    for (qsizetype row = 0; row < rows; ++row) {
-        if (reader.enterArray("fila") != columns)
-            malformed("fila");
-        for (qsizetype column = 0; column < columns; ++column)
-            values[size_t(column)] = reader.cell(packet.format().columnType(int(column)));
-        reader.leaveArray("fila");
-        packet.appendRow(values);
-    }
-    reader.leaveArray("filas");
-    reader.leaveArray("paquete");
-    if (!reader.atEnd())
-        malformed("fin del paquete");
+    const QCborArray array = arrayOf(value, "cabecera del paquete", 3);
+    if (textOf(array[0], "marca del paquete") != QLatin1String(PacketMark))
+        malformed("marca del paquete");
+    DataPacket packet(decodeFields(array[2]));
+    packet.setTableName(textOf(array[1], "tabla del paquete"));
     return packet;
 }
 

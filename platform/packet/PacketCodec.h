@@ -5,21 +5,22 @@
 #include "platform/packet/Delta.h"
 #include "platform/packet/RemoteParam.h"
 
-#include <QByteArray>
 #include <QCborValue>
 #include <vector>
 
-// The wire form of what the client and the server exchange. Variants keep Empty apart from Null
+// The wire form of what the client and the server exchange, but for the rows of a packet, which
+// travel packed as they are stored (see WireProtocol). Variants keep Empty apart from Null
 // (undefined and null), their integer width and their currency, date and array types (private
-// tags); packet rows are streamed cell by cell. Anything that does not decode exactly as written
-// raises EConvertError, so a malformed frame is refused before it is used.
+// tags). Anything that does not decode exactly as written raises EConvertError, so a malformed frame
+// is refused before it is used.
 class PacketCodec {
 public:
     static QCborValue toCbor(const Variant& value);
     static Variant decodeVariant(const QCborValue& value);
 
-    static QByteArray encodePacket(const DataPacket& packet);
-    static DataPacket decodePacket(const QByteArray& bytes);
+    // The head of a packet: its table and columns. Decoded, it is a packet without rows.
+    static QCborValue toCbor(const std::vector<PacketField>& fields, const QString& tableName);
+    static DataPacket decodeHeader(const QCborValue& value);
 
     static QCborValue toCbor(const Delta& delta);
     static Delta decodeDelta(const QCborValue& value);

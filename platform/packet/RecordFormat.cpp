@@ -1,12 +1,66 @@
 #include "platform/packet/RecordFormat.h"
 
+#include "platform/core/Exceptions.h"
+#include "platform/packet/RowWriter.h"
+
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
+
+static_assert(std::endian::native == std::endian::little, "packed rows are little-endian as they are stored");
 
 namespace {
 
-constexpr std::uint32_t WideFlag = 0x80000000u;
+template <typename T>
+T get(const std::uint8_t* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
 
-std::uint32_t fixedWidth(FieldType type)
+std::uint32_t endAt(const std::uint8_t* at, std::uint32_t width)
+{
+    switch (width) {
+    case 1: return *at;
+    case 2: return get<std::uint16_t>(at);
+    default: return get<std::uint32_t>(at);
+    }
+}
+
+bool isBinary(FieldType type)
+{
+    return type == FieldType::Blob || type == FieldType::Graphic;
+}
+
+constexpr std::array<std::uint8_t, 4> GroupWidths{8, 4, 2, 1};
+
+} // namespace
+
+RecordFormat::RecordFormat(const std::vector<FieldType>& types)
+{
+    if (types.size() > std::numeric_limits<std::uint16_t>::max())
+        throw EDatabaseError(QStringLiteral("Un paquete no admite %1 columnas").arg(types.size()));
+    columns_.reserve(types.size());
+    for (FieldType type : types)
+        columns_.push_back({type, 0, std::uint8_t(isVariableSize(type) ? 0 : fixedWidth(type))});
+    std::uint16_t slot = 0;
+    for (size_t g = 0; g < GroupWidths.size(); ++g) {
+        groups_[g] = {slot, slot, GroupWidths[g]};
+        for (Column& column : columns_)
+            if (column.width == GroupWidths[g])
+                column.slot = slot++;
+        groups_[g].end = slot;
+    }
+    fixedSlots_ = slot;
+    for (Column& column : columns_)
+        if (column.width == 0)
+            column.slot = slot++;
+    maskBytes_ = std::uint16_t((columns_.size() + 7) / 8);
+}
+
+int RecordFormat::fixedWidth(FieldType type)
 {
     switch (type) {
     case FieldType::Boolean:
@@ -17,75 +71,6 @@ std::uint32_t fixedWidth(FieldType type)
         return 4;
     default:
         return 8;
-    }
-}
-
-bool isBinary(FieldType type)
-{
-    return type == FieldType::Blob || type == FieldType::Graphic;
-}
-
-bool fitsLatin1(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() > 0xff)
-            return false;
-    return true;
-}
-
-template <typename T>
-void put(std::uint8_t* at, T value)
-{
-    std::memcpy(at, &value, sizeof value);
-}
-
-template <typename T>
-T get(const std::uint8_t* at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-// Bytes a variable column needs, and whether its text must stay UTF-16.
-std::uint32_t variableSize(FieldType type, const Variant& value, bool& wide)
-{
-    wide = false;
-    if (isBinary(type))
-        return std::uint32_t(value.toBytes().size());
-    const QString text = value.toString();
-    wide = !fitsLatin1(text);
-    return std::uint32_t(text.size()) * (wide ? 2 : 1);
-}
-
-void writeVariable(std::uint8_t* at, FieldType type, const Variant& value, bool wide)
-{
-    if (isBinary(type)) {
-        const QByteArray bytes = value.toBytes();
-        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
-        return;
-    }
-    const QString text = value.toString();
-    if (wide) {
-        std::memcpy(at, text.constData(), size_t(text.size()) * 2);
-        return;
-    }
-    for (QChar c : text)
-        *at++ = std::uint8_t(c.unicode());
-}
-
-} // namespace
-
-RecordFormat::RecordFormat(const std::vector<FieldType>& types)
-{
-    nullBytes_ = std::uint32_t((types.size() + 7) / 8);
-    for (FieldType type : types) {
-        if (isVariableSize(type)) {
-            columns_.push_back({type, varCount_++, true});
-        } else {
-            columns_.push_back({type, fixedSize_, false});
-            fixedSize_ += fixedWidth(type);
-        }
     }
 }
 
@@ -140,64 +125,111 @@ Variant RecordFormat::coerce(const Variant& value, FieldType type)
 
 PackedRow RecordFormat::pack(const std::vector<Variant>& values) const
 {
-    std::uint32_t varBytes = 0;
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        bool wide = false;
-        if (columns_[c].variable && !values[c].isEmptyOrNull())
-            varBytes += variableSize(columns_[c].type, values[c], wide);
-    }
-    PackedRow row(varStart() + varBytes);
-    std::uint8_t* bytes = row.data();
-    std::uint32_t end = 0;
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        const Column& column = columns_[c];
-        const Variant& value = values[c];
-        const bool null = value.isEmptyOrNull();
-        if (null)
-            bytes[c / 8] |= std::uint8_t(1u << (c % 8));
-        if (!column.variable) {
-            if (!null)
-                writeFixed(bytes + fixedStart() + column.place, column.type, value);
-            continue;
-        }
-        bool wide = false;
-        if (!null) {
-            const std::uint32_t size = variableSize(column.type, value, wide);
-            writeVariable(bytes + varStart() + end, column.type, value, wide);
-            end += size;
-        }
-        put<std::uint32_t>(bytes + tableStart() + 4 * column.place, end | (wide ? WideFlag : 0));
-    }
+    RowWriter writer(*this);
+    for (size_t column = 0; column < columns_.size(); ++column)
+        writer.setValue(int(column), values[column]);
+    writer.endRow();
+    const RowBlock block = writer.takeBlock();
+    PackedRow row(std::uint32_t(block.size()));
+    std::memcpy(row.data(), block.rows(), size_t(block.size()));
     return row;
 }
 
-void RecordFormat::writeFixed(std::uint8_t* at, FieldType type, const Variant& value) const
+// ---- where things lie
+
+int RecordFormat::nullsIn(const std::uint8_t* row, int from, int to) const
 {
-    switch (type) {
-    case FieldType::Boolean:
-        *at = value.toBool() ? 1 : 0;
-        break;
-    case FieldType::Smallint:
-        put<qint16>(at, qint16(value.toInt()));
-        break;
-    case FieldType::Integer:
-        put<qint32>(at, value.toInt());
-        break;
-    case FieldType::Largeint:
-        put<qint64>(at, value.toInt64());
-        break;
-    case FieldType::BCD:
-        put<qint64>(at, value.toCurrency().scaled());
-        break;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        put<double>(at, value.toDateTime().toDouble());
-        break;
-    default:
-        put<double>(at, value.toDouble());
-        break;
+    const std::uint8_t* mask = row + 1;
+    int count = 0;
+    while (from < to) {
+        const int byte = from / 8;
+        const int shift = from % 8;
+        std::uint64_t word = 0;
+        std::memcpy(&word, mask + byte, size_t(std::min(8, maskBytes_ - byte)));
+        word >>= shift;
+        const int span = std::min(to - from, 64 - shift);
+        if (span < 64)
+            word &= (std::uint64_t(1) << span) - 1;
+        count += std::popcount(word);
+        from += span;
     }
+    return count;
+}
+
+std::uint32_t RecordFormat::fixedOffset(const std::uint8_t* row, int slot) const
+{
+    std::uint32_t offset = 0;
+    for (const Group& group : groups_) {
+        if (slot < group.end)
+            return offset + group.width * std::uint32_t(presentIn(row, group.first, slot));
+        offset += group.width * std::uint32_t(presentIn(row, group.first, group.end));
+    }
+    return offset;
+}
+
+std::uint32_t RecordFormat::fixedAreaSize(const std::uint8_t* row) const
+{
+    return fixedOffset(row, fixedSlots_);
+}
+
+RecordFormat::Layout RecordFormat::layoutOf(const std::uint8_t* row) const
+{
+    Layout layout{};
+    layout.fixedStart = 1 + maskBytes_;
+    layout.endsStart = layout.fixedStart + fixedAreaSize(row);
+    layout.endWidth = std::uint32_t(1) << (row[0] & 3);
+    layout.varCount = std::uint32_t(presentIn(row, fixedSlots_, int(columns_.size())));
+    layout.varStart = layout.endsStart + layout.varCount * layout.endWidth;
+    return layout;
+}
+
+std::uint32_t RecordFormat::rowSize(const std::uint8_t* row) const
+{
+    const Layout layout = layoutOf(row);
+    if (layout.varCount == 0)
+        return layout.varStart;
+    return layout.varStart + endAt(row + layout.endsStart + (layout.varCount - 1) * layout.endWidth, layout.endWidth);
+}
+
+std::uint32_t RecordFormat::checkedRowSize(const std::uint8_t* at, std::size_t available) const
+{
+    const std::size_t head = 1 + std::size_t(maskBytes_);
+    if (available < head || at[0] > 2)
+        return 0;
+    // Bits past the last column stay clear, so that a row reads one way only.
+    if (columns_.size() % 8 != 0 && (at[maskBytes_] >> (columns_.size() % 8)) != 0)
+        return 0;
+    const Layout layout = layoutOf(at);
+    if (layout.varStart > available)
+        return 0;
+    std::uint32_t previous = 0;
+    for (std::uint32_t i = 0; i < layout.varCount; ++i) {
+        const std::uint32_t end = endAt(at + layout.endsStart + i * layout.endWidth, layout.endWidth);
+        if (end < previous)
+            return 0;
+        previous = end;
+    }
+    if (std::size_t(previous) > available - layout.varStart)
+        return 0;
+    return layout.varStart + previous;
+}
+
+// ---- reading
+
+bool RecordFormat::isNull(const std::uint8_t* row, int column) const
+{
+    const int slot = columns_[size_t(column)].slot;
+    return (row[1 + slot / 8] & (1u << (slot % 8))) != 0;
+}
+
+Variant RecordFormat::value(const std::uint8_t* row, int column) const
+{
+    if (isNull(row, column))
+        return Variant::null();
+    const Column& c = columns_[size_t(column)];
+    if (c.width != 0)
+        return readFixed(row + 1 + maskBytes_ + fixedOffset(row, c.slot), c.type);
+    return readVariable(row, layoutOf(row), c.slot, c.type);
 }
 
 Variant RecordFormat::readFixed(const std::uint8_t* at, FieldType type) const
@@ -222,35 +254,14 @@ Variant RecordFormat::readFixed(const std::uint8_t* at, FieldType type) const
     }
 }
 
-std::uint32_t RecordFormat::varEnd(const PackedRow& row, std::uint32_t index) const
+Variant RecordFormat::readVariable(const std::uint8_t* row, const Layout& layout, int slot, FieldType type) const
 {
-    return get<std::uint32_t>(row.data() + tableStart() + 4 * index);
-}
-
-Variant RecordFormat::readVariable(const PackedRow& row, const Column& column) const
-{
-    const std::uint32_t start = column.place == 0 ? 0 : varEnd(row, column.place - 1) & ~WideFlag;
-    const std::uint32_t entry = varEnd(row, column.place);
-    const std::uint32_t size = (entry & ~WideFlag) - start;
-    const auto* at = row.data() + varStart() + start;
-    if (isBinary(column.type))
-        return Variant::fromBytes(QByteArray(reinterpret_cast<const char*>(at), qsizetype(size)));
-    if ((entry & WideFlag) == 0)
-        return Variant(QString::fromLatin1(reinterpret_cast<const char*>(at), qsizetype(size)));
-    QString text(qsizetype(size / 2), Qt::Uninitialized);
-    std::memcpy(text.data(), at, size);
-    return Variant(text);
-}
-
-bool RecordFormat::isNull(const PackedRow& row, int column) const
-{
-    return (row.data()[column / 8] & (1u << (column % 8))) != 0;
-}
-
-Variant RecordFormat::value(const PackedRow& row, int column) const
-{
-    if (isNull(row, column))
-        return Variant::null();
-    const Column& c = columns_[size_t(column)];
-    return c.variable ? readVariable(row, c) : readFixed(row.data() + fixedStart() + c.place, c.type);
+    const std::uint32_t index = std::uint32_t(presentIn(row, fixedSlots_, slot));
+    const std::uint8_t* ends = row + layout.endsStart;
+    const std::uint32_t start = index == 0 ? 0 : endAt(ends + (index - 1) * layout.endWidth, layout.endWidth);
+    const std::uint32_t end = endAt(ends + index * layout.endWidth, layout.endWidth);
+    const auto* bytes = reinterpret_cast<const char*>(row + layout.varStart + start);
+    if (isBinary(type))
+        return Variant::fromBytes(QByteArray(bytes, qsizetype(end - start)));
+    return Variant(QString::fromUtf8(bytes, qsizetype(end - start)));
 }

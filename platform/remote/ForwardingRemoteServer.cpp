@@ -1,9 +1,9 @@
 #include "platform/remote/ForwardingRemoteServer.h"
 
-DataPacket ForwardingRemoteServer::getRecords(const QString& provider, const QString& commandText,
-                                              const std::vector<RemoteParam>& params)
+void ForwardingRemoteServer::streamRecords(const QString& provider, const QString& commandText,
+                                           const std::vector<RemoteParam>& params, RecordReceiver& receiver)
 {
-    return target_().getRecords(provider, commandText, params);
+    target_().streamRecords(provider, commandText, params, receiver);
 }
 
 ApplyResult ForwardingRemoteServer::applyUpdates(const QString& provider, const Delta& delta, int maxErrors)

@@ -38,10 +38,10 @@ InProcessRemoteServer::InProcessRemoteServer(const QString& databaseUrl)
 
 InProcessRemoteServer::~InProcessRemoteServer() = default;
 
-DataPacket InProcessRemoteServer::getRecords(const QString& provider, const QString& commandText,
-                                             const std::vector<RemoteParam>& params)
+void InProcessRemoteServer::streamRecords(const QString& provider, const QString& commandText,
+                                          const std::vector<RemoteParam>& params, RecordReceiver& receiver)
 {
-    return session_->getRecords(provider, commandText, params);
+    session_->streamRecords(provider, commandText, params, receiver);
 }
 
 ApplyResult InProcessRemoteServer::applyUpdates(const QString& provider, const Delta& delta, int maxErrors)

@@ -1,6 +1,7 @@
 #include "platform/remote/TcpRemoteServer.h"
 
 #include "platform/packet/EProtocolError.h"
+#include "platform/packet/RecordsReply.h"
 #include "platform/packet/WireProtocol.h"
 
 #include <QSslConfiguration>
@@ -113,8 +114,7 @@ void TcpRemoteServer::send(const QByteArray& header, const QByteArray& request)
 QByteArray TcpRemoteServer::receiveFrame()
 {
     for (;;) {
-        buffer_.append(socket_->readAll());
-        if (std::optional<QByteArray> frame = buffer_.takeFrame())
+        if (std::optional<QByteArray> frame = buffer_.readFrame(*socket_))
             return *std::move(frame);
         if (!isConnected())
             throw EProtocolError(QStringLiteral("El servidor %1 cerró la conexión").arg(endpoint_.toString()));
@@ -125,8 +125,7 @@ QByteArray TcpRemoteServer::receiveFrame()
     }
 }
 
-template <typename Result, typename Decode>
-Result TcpRemoteServer::call(const QByteArray& request, Decode decode)
+void TcpRemoteServer::call(const QByteArray& request, const std::function<bool(const QByteArray& frame)>& take)
 {
     if (!isConnected())
         throw EOleError(QStringLiteral("La conexión con el servidor %1 está cerrada").arg(endpoint_.toString()));
@@ -134,31 +133,41 @@ Result TcpRemoteServer::call(const QByteArray& request, Decode decode)
     const QByteArray header = FrameBuffer::header(request.size(), endpoint_.frameLimit());
     try {
         send(header, request);
-        return decode(receiveFrame());
+        while (!take(receiveFrame())) {
+        }
     } catch (const EProtocolError&) {
         socket_->abort();
         throw;
     }
 }
 
-DataPacket TcpRemoteServer::getRecords(const QString& provider, const QString& commandText,
-                                       const std::vector<RemoteParam>& params)
+void TcpRemoteServer::streamRecords(const QString& provider, const QString& commandText,
+                                    const std::vector<RemoteParam>& params, RecordReceiver& receiver)
 {
     const qint64 id = ++lastId_;
-    return call<DataPacket>(WireProtocol::getRecordsRequest(id, provider, commandText, params),
-                            [id](const QByteArray& reply) { return WireProtocol::getRecordsReply(id, reply); });
+    RecordsReply reply(id, receiver);
+    call(WireProtocol::getRecordsRequest(id, provider, commandText, params),
+         [&](const QByteArray& frame) { return reply.take(frame); });
 }
 
 ApplyResult TcpRemoteServer::applyUpdates(const QString& provider, const Delta& delta, int maxErrors)
 {
     const qint64 id = ++lastId_;
-    return call<ApplyResult>(WireProtocol::applyUpdatesRequest(id, provider, delta, maxErrors),
-                             [id](const QByteArray& reply) { return WireProtocol::applyUpdatesReply(id, reply); });
+    ApplyResult result;
+    call(WireProtocol::applyUpdatesRequest(id, provider, delta, maxErrors), [&](const QByteArray& reply) {
+        result = WireProtocol::applyUpdatesReply(id, reply);
+        return true;
+    });
+    return result;
 }
 
 Variant TcpRemoteServer::invoke(const QString& method, std::vector<Variant>& args)
 {
     const qint64 id = ++lastId_;
-    return call<Variant>(WireProtocol::invokeRequest(id, method, args),
-                         [id, &args](const QByteArray& reply) { return WireProtocol::invokeReply(id, reply, args); });
+    Variant result;
+    call(WireProtocol::invokeRequest(id, method, args), [&](const QByteArray& reply) {
+        result = WireProtocol::invokeReply(id, reply, args);
+        return true;
+    });
+    return result;
 }

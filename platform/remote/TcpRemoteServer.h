@@ -4,6 +4,7 @@
 #include "platform/packet/RemoteServer.h"
 #include "platform/packet/ServerEndpoint.h"
 
+#include <functional>
 #include <memory>
 
 class QSslSocket;
@@ -20,8 +21,8 @@ public:
     explicit TcpRemoteServer(const ServerEndpoint& endpoint);
     ~TcpRemoteServer() override;
 
-    DataPacket getRecords(const QString& provider, const QString& commandText,
-                          const std::vector<RemoteParam>& params) override;
+    void streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                       RecordReceiver& receiver) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
     Variant invoke(const QString& method, std::vector<Variant>& args) override;
 
@@ -33,10 +34,10 @@ private:
     [[noreturn]] void failConnection(const QString& reason);
     void send(const QByteArray& header, const QByteArray& request);
     QByteArray receiveFrame();
-    // Sends one request and decodes its reply. A broken, silent or garbled connection is aborted,
-    // since its stream can no longer be trusted to line up with the requests.
-    template <typename Result, typename Decode>
-    Result call(const QByteArray& request, Decode decode);
+    // Sends one request and hands the frames of its reply to take until it says the reply is over.
+    // A broken, silent or garbled connection is aborted, since its stream can no longer be trusted to
+    // line up with the requests.
+    void call(const QByteArray& request, const std::function<bool(const QByteArray& frame)>& take);
 
     ServerEndpoint endpoint_;
     std::unique_ptr<QSslSocket> socket_;

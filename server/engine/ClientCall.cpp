@@ -8,7 +8,8 @@ ClientCall::ClientCall(const SessionContext& session, Access access)
       user_(session.userCode()),
       companies_(session.companies()),
       timeLimit_(session.statementTimeLimit()),
-      deadline_(std::chrono::steady_clock::now() + timeLimit_)
+      deadline_(std::chrono::steady_clock::now() + timeLimit_),
+      resultLimit_(session.resultLimit())
 {
 }
 
@@ -45,8 +46,8 @@ QString ClientCall::timeLimitRefusal(std::chrono::milliseconds limit)
     return QStringLiteral("La sentencia superó el tiempo máximo de %1 ms y fue cancelada").arg(limit.count());
 }
 
-QString ClientCall::resultLimitRefusal()
+QString ClientCall::resultLimitRefusal() const
 {
     return QStringLiteral("El resultado de la consulta supera los %1 bytes que admite el servidor: acote la consulta")
-        .arg(ResultLimit);
+        .arg(resultLimit_);
 }

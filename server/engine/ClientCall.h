@@ -16,10 +16,9 @@ class ClientCall {
 public:
     enum class Access { Read, Write };
 
-    // The largest text or blob a client statement may make, and the most a query's rows may take
-    // together: beyond them the engine refuses the statement.
+    // The largest text or blob a client statement may make: beyond it the engine refuses the
+    // statement.
     static constexpr qint64 ValueLimit = qint64(16) * 1024 * 1024;
-    static constexpr qint64 ResultLimit = qint64(64) * 1024 * 1024;
 
     ClientCall(const SessionContext& session, Access access);
 
@@ -31,6 +30,8 @@ public:
     bool mayWrite(int company) const { return companies_.contains(company); }
     std::chrono::milliseconds timeLimit() const { return timeLimit_; }
     std::chrono::steady_clock::time_point deadline() const { return deadline_; }
+    // The most a query's rows may take together, packed: beyond it the query is ended.
+    qint64 resultLimit() const { return resultLimit_; }
 
     // The Spanish refusal of this change to this table, or nothing when the session may make it. The
     // session is asked once per table and operation of the call.
@@ -39,7 +40,7 @@ public:
     static QString readOnlyRefusal();
     static QString companyRefusal(int company);
     static QString timeLimitRefusal(std::chrono::milliseconds limit);
-    static QString resultLimitRefusal();
+    QString resultLimitRefusal() const;
 
 private:
     const SessionContext& session_;
@@ -48,5 +49,6 @@ private:
     QList<int> companies_;
     std::chrono::milliseconds timeLimit_;
     std::chrono::steady_clock::time_point deadline_;
+    qint64 resultLimit_;
     mutable QHash<QString, std::optional<QString>> refusals_;
 };

@@ -1,6 +1,7 @@
 #include "server/engine/Engine.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/packet/RowWriter.h"
 #include "server/engine/DeltaApplier.h"
 #include "server/engine/GroupStatementRules.h"
 #include "server/engine/ProviderCatalog.h"
@@ -74,14 +75,13 @@ void readRows(SqlCursor& cursor, const std::vector<PacketField>& fields, Sink si
     }
 }
 
-// Roughly what a value takes in a packet: enough to stop a result long before memory runs out.
-qint64 sizeOf(const Variant& value)
+std::vector<FieldType> typesOf(const std::vector<PacketField>& fields)
 {
-    if (value.isString())
-        return 2 * value.toString().size();
-    if (value.type() == Variant::Type::Bytes)
-        return value.toBytes().size();
-    return 8;
+    std::vector<FieldType> types;
+    types.reserve(fields.size());
+    for (const PacketField& field : fields)
+        types.push_back(field.dataType);
+    return types;
 }
 
 void requireSignedOn(const SessionContext& session)
@@ -93,7 +93,7 @@ void requireSignedOn(const SessionContext& session)
 } // namespace
 
 Engine::Engine(const QString& databaseUrl, const ServerSchema& schema)
-    : schema_(schema), backend_(Backend::open(databaseUrl, schema)), dialect_(schema, backend_->engine())
+    : schema_(schema), backend_(Backend::open(databaseUrl, schema)), dialect_(schema, backend_->engine()), parsed_(dialect_)
 {
 }
 
@@ -110,39 +110,51 @@ const Provider& Engine::provider(const QString& name) const
     return *found;
 }
 
-SqlStatement Engine::readingStatement(const Provider& provider, const QString& commandText) const
+std::shared_ptr<const SqlStatement> Engine::readingStatement(const Provider& provider, const QString& commandText)
 {
     const bool ownText = !commandText.trimmed().isEmpty();
     if (!ownText && provider.acceptsAnyStatement())
         throw EOleError(QStringLiteral("El proveedor %1 necesita el texto de la consulta").arg(provider.name));
-    SqlStatement statement = dialect_.parse(ownText ? commandText : provider.statement);
-    if (!statement.readsOnly)
+    std::shared_ptr<const SqlStatement> statement = parsed_.parse(ownText ? commandText : provider.statement);
+    if (!statement->readsOnly)
         throw EOleError(QStringLiteral("El proveedor %1 solo acepta una consulta SELECT").arg(provider.name));
-    if (!provider.acceptsAnyStatement() && statement.mainTable != provider.table)
+    if (!provider.acceptsAnyStatement() && statement->mainTable != provider.table)
         throw EOleError(QStringLiteral("El proveedor %1 solo lee la tabla %2").arg(provider.name, provider.table));
     return statement;
 }
 
-DataPacket Engine::getRecords(const SessionContext& session, const QString& providerName, const QString& commandText,
-                              const std::vector<RemoteParam>& params)
+void Engine::streamRecords(const SessionContext& session, const QString& providerName, const QString& commandText,
+                           const std::vector<RemoteParam>& params, RecordReceiver& receiver)
 {
     requireSignedOn(session);
-    const SqlStatement statement = readingStatement(provider(providerName), commandText);
-    const PreparedSql sql = dialect_.prepare(statement, namedValues(statement, params), session.shortDateFormat());
-    DataPacket packet;
-    backend_->clientCall(ClientCall(session, ClientCall::Access::Read), [&](SqlConnection& client) {
+    const std::shared_ptr<const SqlStatement> statement = readingStatement(provider(providerName), commandText);
+    const PreparedSql sql = dialect_.prepare(*statement, namedValues(*statement, params), session.shortDateFormat());
+    const ClientCall call(session, ClientCall::Access::Read);
+    backend_->clientCall(call, [&](SqlConnection& client) {
         const std::unique_ptr<SqlCursor> cursor = client.query(sql, ClientCall::ValueLimit);
-        packet = DataPacket(ResultColumns::describe(*cursor, statement, schema_));
+        const std::vector<PacketField> fields = ResultColumns::describe(*cursor, *statement, schema_);
+        receiver.begin(fields, statement->mainTable);
+        const RecordFormat format(typesOf(fields));
+        RowWriter writer(format);
         qint64 bytes = 0;
-        readRows(*cursor, packet.fields(), [&](const std::vector<Variant>& row) {
-            for (const Variant& value : row)
-                bytes += sizeOf(value);
-            if (bytes > ClientCall::ResultLimit)
-                throw EOleError(ClientCall::resultLimitRefusal());
-            packet.appendRow(row);
-        });
+        while (cursor->next()) {
+            cursor->writeRow(writer);
+            bytes += writer.endRow();
+            if (bytes > call.resultLimit())
+                throw EOleError(call.resultLimitRefusal());
+            if (writer.blockFull())
+                receiver.receive(writer.takeBlock());
+        }
+        if (writer.blockRows() > 0)
+            receiver.receive(writer.takeBlock());
     });
-    packet.setTableName(statement.mainTable);
+}
+
+DataPacket Engine::getRecords(const SessionContext& session, const QString& provider, const QString& commandText,
+                              const std::vector<RemoteParam>& params)
+{
+    DataPacket packet;
+    streamRecords(session, provider, commandText, params, packet);
     return packet;
 }
 
@@ -183,14 +195,14 @@ PreparedSql Engine::prepareInOrder(const SqlStatement& statement, const std::vec
 void Engine::executeSql(const SessionContext& session, const QString& statementText, const std::vector<Variant>& params)
 {
     requireSignedOn(session);
-    const SqlStatement statement = dialect_.parse(statementText);
-    requireWrite(statement.command);
-    const std::vector<Variant> values = orderedValues(statement, params);
-    if (GroupStatementRules::appliesTo(statement))
-        GroupStatementRules::check(statement, values, clientTable(statement.mainTable), session.company());
+    const std::shared_ptr<const SqlStatement> statement = parsed_.parse(statementText);
+    requireWrite(statement->command);
+    const std::vector<Variant> values = orderedValues(*statement, params);
+    if (GroupStatementRules::appliesTo(*statement))
+        GroupStatementRules::check(*statement, values, clientTable(statement->mainTable), session.company());
     backend_->clientCall(ClientCall(session, ClientCall::Access::Write), [&](SqlConnection& client) {
         const std::unique_ptr<SqlCursor> ran = client.run(dialect_.prepare(
-            statement, values, session.shortDateFormat(), [&client](const QString& table) { return client.baseTable(table); }));
+            *statement, values, session.shortDateFormat(), [&client](const QString& table) { return client.baseTable(table); }));
         if (!ran->command().isEmpty())
             requireWrite(ran->command());
     });
@@ -232,9 +244,9 @@ DateTime Engine::serverNow() const
 
 std::vector<std::vector<Variant>> Engine::select(const QString& statementText, const std::vector<Variant>& params)
 {
-    const SqlStatement statement = dialect_.parse(statementText);
-    const std::unique_ptr<SqlCursor> cursor = backend_->server().run(prepareInOrder(statement, params, serverDateFormat));
-    const std::vector<PacketField> fields = ResultColumns::describe(*cursor, statement, schema_);
+    const std::shared_ptr<const SqlStatement> statement = parsed_.parse(statementText);
+    const std::unique_ptr<SqlCursor> cursor = backend_->server().run(prepareInOrder(*statement, params, serverDateFormat));
+    const std::vector<PacketField> fields = ResultColumns::describe(*cursor, *statement, schema_);
     std::vector<std::vector<Variant>> rows;
     readRows(*cursor, fields, [&](const std::vector<Variant>& row) { rows.push_back(row); });
     return rows;
@@ -242,8 +254,8 @@ std::vector<std::vector<Variant>> Engine::select(const QString& statementText, c
 
 int Engine::execute(const QString& statementText, const std::vector<Variant>& params)
 {
-    const SqlStatement statement = dialect_.parse(statementText);
-    const PreparedSql sql = prepareInOrder(statement, params, serverDateFormat);
+    const std::shared_ptr<const SqlStatement> statement = parsed_.parse(statementText);
+    const PreparedSql sql = prepareInOrder(*statement, params, serverDateFormat);
     int affected = 0;
     backend_->serverTransaction([&] { affected = backend_->server().execute(sql); });
     return affected;

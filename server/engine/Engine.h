@@ -5,8 +5,10 @@
 #include "platform/packet/ApplyResult.h"
 #include "platform/packet/DataPacket.h"
 #include "platform/packet/Delta.h"
+#include "platform/packet/RecordReceiver.h"
 #include "platform/packet/RemoteParam.h"
 #include "server/engine/Backend.h"
+#include "server/engine/ParsedStatements.h"
 #include "server/engine/Provider.h"
 #include "server/engine/ServerSchema.h"
 #include "server/engine/SessionContext.h"
@@ -35,7 +37,12 @@ public:
 
     // The rows of the provider's statement, or of commandText for a provider that accepts it: any
     // single SELECT for the scratch providers, a SELECT reading the provider's own table otherwise.
-    // Parameters bind by name; "?" placeholders take the parameters in their order.
+    // Parameters bind by name; "?" placeholders take the parameters in their order. The rows go to
+    // receiver as the engine steps through them, written straight from its buffers into packed
+    // blocks; the result's rows may take the session's result limit, no more.
+    void streamRecords(const SessionContext& session, const QString& provider, const QString& commandText,
+                       const std::vector<RemoteParam>& params, RecordReceiver& receiver);
+    // The same rows in one packet.
     DataPacket getRecords(const SessionContext& session, const QString& provider, const QString& commandText,
                           const std::vector<RemoteParam>& params);
     // Applies the delta to its table in one transaction (see DeltaApplier for the rules).
@@ -62,7 +69,7 @@ public:
 
 private:
     const Provider& provider(const QString& name) const;
-    SqlStatement readingStatement(const Provider& provider, const QString& commandText) const;
+    std::shared_ptr<const SqlStatement> readingStatement(const Provider& provider, const QString& commandText);
     const SchemaTable& clientTable(const QString& name) const;
     PreparedSql prepareInOrder(const SqlStatement& statement, const std::vector<Variant>& params,
                                const QString& shortDateFormat) const;
@@ -70,4 +77,5 @@ private:
     const ServerSchema& schema_;
     std::unique_ptr<Backend> backend_;
     SqlDialect dialect_;
+    ParsedStatements parsed_;
 };

@@ -1,11 +1,15 @@
 #include "server/engine/PgConnection.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/packet/RowWriter.h"
 #include "server/engine/ClientPeer.h"
 #include "server/engine/EngineMessages.h"
+#include "server/engine/SqlValue.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <charconv>
+#include <cmath>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <vector>
@@ -78,6 +82,86 @@ QVariant valueOf(const char* text, int length, Oid type)
     }
 }
 
+QVariant cellOf(const PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant(metaTypeOf(PQftype(result, column)));
+    return valueOf(PQgetvalue(result, row, column), PQgetlength(result, row, column), PQftype(result, column));
+}
+
+bool isText(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::WideString || type == FieldType::Memo;
+}
+
+// The common cases straight from libpq's text; false for what valueOf must convert. Dates keep the
+// first 19 characters, as valueOf reads them.
+bool writeDirect(RowWriter& writer, int column, const char* text, int length, Oid type)
+{
+    const FieldType field = writer.format().columnType(column);
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid: {
+        qint64 value = 0;
+        if (RecordFormat::isVariableSize(field) || std::from_chars(text, text + length, value).ptr != text + length)
+            return false;
+        if (field != FieldType::Boolean && field != FieldType::Smallint && field != FieldType::Integer
+            && field != FieldType::Largeint && field != FieldType::Float && field != FieldType::Currency)
+            return false;
+        writer.setInteger(column, value);
+        return true;
+    }
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: {
+        double value = 0;
+        if ((field != FieldType::Float && field != FieldType::Currency)
+            || std::from_chars(text, text + length, value).ptr != text + length || !std::isfinite(value))
+            return false;
+        writer.setNumber(column, value);
+        return true;
+    }
+    case DateOid:
+    case TimestampOid:
+    case TimestampTzOid: {
+        DateTime date;
+        if ((field != FieldType::Date && field != FieldType::DateTime)
+            || !SqlValue::tryIsoText(text, length < 19 ? length : 19, date))
+            return false;
+        writer.setDate(column, date.toDouble());
+        return true;
+    }
+    case BoolOid:
+    case ByteaOid:
+    case TimeOid:
+        return false;
+    default:
+        if (isText(field)) {
+            writer.setText(column, text, length);
+            return true;
+        }
+        if (field != FieldType::FixedChar)
+            return false;
+        // Fixed-width texts reach clients without the blanks that pad them.
+        while (length > 0 && text[length - 1] == ' ')
+            --length;
+        writer.setText(column, text, length);
+        return true;
+    }
+}
+
+void writeRowOf(RowWriter& writer, const PGresult* result, int row)
+{
+    for (int column = 0; column < PQnfields(result); ++column) {
+        if (PQgetisnull(result, row, column))
+            continue;
+        if (!writeDirect(writer, column, PQgetvalue(result, row, column), PQgetlength(result, row, column),
+                         PQftype(result, column)))
+            writer.setValue(column, SqlValue::fromResult(cellOf(result, row, column), writer.format().columnType(column)));
+    }
+}
+
 QString errorOf(const PGresult* result)
 {
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -123,12 +207,8 @@ public:
     QString columnName(int column) const override { return QString::fromUtf8(PQfname(result_, column)); }
     QMetaType columnType(int column) const override { return metaTypeOf(PQftype(result_, column)); }
     bool next() override { return ++row_ < rows_; }
-    QVariant value(int column) const override
-    {
-        if (PQgetisnull(result_, row_, column))
-            return QVariant(metaTypeOf(PQftype(result_, column)));
-        return valueOf(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column), PQftype(result_, column));
-    }
+    QVariant value(int column) const override { return cellOf(result_, row_, column); }
+    void writeRow(RowWriter& writer) const override { writeRowOf(writer, result_, row_); }
     int rowsAffected() const override { return QByteArray(PQcmdTuples(result_)).toInt(); }
     QString command() const override
     {
@@ -352,12 +432,8 @@ public:
         current_ = pending_ ? std::exchange(pending_, nullptr) : (finished_ ? nullptr : take());
         return current_ && PQresultStatus(current_) == PGRES_SINGLE_TUPLE;
     }
-    QVariant value(int column) const override
-    {
-        if (PQgetisnull(current_, 0, column))
-            return QVariant(metaTypeOf(PQftype(current_, column)));
-        return valueOf(PQgetvalue(current_, 0, column), PQgetlength(current_, 0, column), PQftype(current_, column));
-    }
+    QVariant value(int column) const override { return cellOf(current_, 0, column); }
+    void writeRow(RowWriter& writer) const override { writeRowOf(writer, current_, 0); }
     int rowsAffected() const override { return 0; }
 
 private:

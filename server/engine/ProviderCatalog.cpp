@@ -1,5 +1,7 @@
 #include "server/engine/ProviderCatalog.h"
 
+#include <QHash>
+
 namespace {
 
 Provider scratch(const char* name)
@@ -70,8 +72,11 @@ const std::vector<Provider>& ProviderCatalog::providers()
 
 const Provider* ProviderCatalog::find(const QString& name)
 {
-    for (const Provider& provider : providers())
-        if (provider.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &provider;
-    return nullptr;
+    static const QHash<QString, const Provider*> byName = [] {
+        QHash<QString, const Provider*> index;
+        for (const Provider& provider : providers())
+            index.insert(provider.name.toUpper(), &provider);
+        return index;
+    }();
+    return byName.value(name.toUpper(), nullptr);
 }

@@ -2,13 +2,25 @@
 
 const SchemaColumn* SchemaTable::column(const QString& name) const
 {
-    for (const SchemaColumn& column : columns_)
-        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &column;
-    return nullptr;
+    const auto found = byName_.constFind(name.toUpper());
+    return found == byName_.cend() ? nullptr : &columns_[*found];
 }
 
 bool SchemaTable::isKey(const QString& columnName) const
 {
-    return key_.contains(columnName, Qt::CaseInsensitive);
+    return inKey_.contains(columnName.toUpper());
+}
+
+void SchemaTable::addColumn(SchemaColumn column)
+{
+    byName_.insert(column.name.toUpper(), columns_.size());
+    columns_.push_back(std::move(column));
+}
+
+void SchemaTable::setKey(QStringList key)
+{
+    key_ = std::move(key);
+    inKey_.clear();
+    for (const QString& column : key_)
+        inKey_.insert(column.toUpper(), true);
 }

@@ -2,6 +2,7 @@
 
 #include "server/engine/SchemaColumn.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,12 +23,15 @@ public:
     const SchemaColumn* column(const QString& name) const;
     bool isKey(const QString& columnName) const;
 
-    void addColumn(SchemaColumn column) { columns_.push_back(std::move(column)); }
-    void setKey(QStringList key) { key_ = std::move(key); }
+    void addColumn(SchemaColumn column);
+    void setKey(QStringList key);
 
 private:
     QString name_;
     std::vector<SchemaColumn> columns_;
     QStringList key_;
+    // Upper-cased names: columns by place, and the key's columns.
+    QHash<QString, size_t> byName_;
+    QHash<QString, bool> inKey_;
     bool serverOwn_ = false;
 };

@@ -174,7 +174,8 @@ ServerSchema loadBuiltIn()
 ServerSchema ServerSchema::parse(const QString& text, const QString& sourceName)
 {
     ServerSchema schema;
-    schema.tables_ = SchemaParser(sourceName).parse(text);
+    for (SchemaTable& table : SchemaParser(sourceName).parse(text))
+        schema.add(std::move(table));
     return schema;
 }
 
@@ -186,10 +187,14 @@ const ServerSchema& ServerSchema::builtIn()
 
 const SchemaTable* ServerSchema::table(const QString& name) const
 {
-    for (const SchemaTable& table : tables_)
-        if (table.name().compare(name, Qt::CaseInsensitive) == 0)
-            return &table;
-    return nullptr;
+    const auto found = byName_.constFind(name.toUpper());
+    return found == byName_.cend() ? nullptr : &tables_[*found];
+}
+
+void ServerSchema::add(SchemaTable table)
+{
+    byName_.insert(table.name().toUpper(), tables_.size());
+    tables_.push_back(std::move(table));
 }
 
 void ServerSchema::merge(const ServerSchema& other)
@@ -197,6 +202,6 @@ void ServerSchema::merge(const ServerSchema& other)
     for (const SchemaTable& table : other.tables_) {
         if (this->table(table.name()))
             throw EDatabaseError(QStringLiteral("La tabla %1 está declarada en dos archivos de esquema").arg(table.name()));
-        tables_.push_back(table);
+        add(table);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "server/engine/SchemaTable.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -23,5 +24,9 @@ public:
     void merge(const ServerSchema& other);
 
 private:
+    void add(SchemaTable table);
+
     std::vector<SchemaTable> tables_;
+    // Upper-cased name -> place in tables_: every statement looks its tables up here.
+    QHash<QString, size_t> byName_;
 };

@@ -11,6 +11,7 @@
 class SessionContext {
 public:
     static constexpr std::chrono::milliseconds DefaultStatementTimeLimit{30000};
+    static constexpr qint64 DefaultResultLimit = qint64(512) * 1024 * 1024;
 
     virtual ~SessionContext() = default;
 
@@ -24,6 +25,8 @@ public:
     virtual QString shortDateFormat() const = 0;
     // How long one statement of the session may run before the engine ends it.
     virtual std::chrono::milliseconds statementTimeLimit() const { return DefaultStatementTimeLimit; }
+    // The most the rows of one query of the session may take, packed as the client keeps them.
+    virtual qint64 resultLimit() const { return DefaultResultLimit; }
     // Raises EOleError with a Spanish text when the user may not make this change to this table.
     virtual void checkWrite(const QString& table, UpdateKind operation) const = 0;
 };

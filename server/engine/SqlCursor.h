@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class RowWriter;
+
 // The result of one statement as a backend reads it: the columns the engine reports and the rows,
 // read forward once. Values come as the Qt types a driver would hand over (texts, integers, doubles,
 // dates, byte arrays); the engine turns them into the suite's variants after the schema.
@@ -23,4 +25,13 @@ public:
     // What the engine says the statement was ("INSERT", "UPDATE", "SELECT", "ALTER ROLE"...); empty
     // where the engine does not say.
     virtual QString command() const { return {}; }
+
+    // Writes the row the cursor stands on into writer, each column converted to the type of the
+    // writer's format as SqlValue::fromResult and the format convert value(). A backend that can read
+    // the engine's own buffers writes them straight, and leaves the rare cases to writeConverted.
+    virtual void writeRow(RowWriter& writer) const;
+
+protected:
+    // One column through value().
+    void writeConverted(RowWriter& writer, int column) const;
 };

@@ -82,31 +82,38 @@ QString SqlValue::isoText(DateTime value)
 
 // Read by hand: every date of a packet passes here, and a pattern match per value is what made
 // opening large tables slow.
-DateTime SqlValue::fromIsoText(const QString& text)
+bool SqlValue::tryIsoText(const char* text, qsizetype length, DateTime& value)
 {
-    const auto number = [&](qsizetype at, qsizetype length, int& value) {
-        value = 0;
-        if (at + length > text.size())
-            return false;
-        for (qsizetype i = at; i < at + length; ++i) {
-            if (!text[i].isDigit())
+    const auto number = [&](qsizetype at, qsizetype digits, int& result) {
+        result = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
                 return false;
-            value = value * 10 + text[i].digitValue();
+            result = result * 10 + (text[i] - '0');
         }
         return true;
     };
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const qsizetype length = text.size();
-    bool ok = (length == 10 || length == 16 || length == 19) && number(0, 4, year) && text[4] == u'-'
-              && number(5, 2, month) && text[7] == u'-' && number(8, 2, day);
+    bool ok = (length == 10 || length == 16 || length == 19) && number(0, 4, year) && text[4] == '-'
+              && number(5, 2, month) && text[7] == '-' && number(8, 2, day);
     if (ok && length > 10) {
-        ok = (text[10] == u' ' || text[10] == u'T') && number(11, 2, hour) && text[13] == u':' && number(14, 2, minute);
+        ok = (text[10] == ' ' || text[10] == 'T') && number(11, 2, hour) && text[13] == ':' && number(14, 2, minute);
         if (ok && length > 16)
-            ok = text[16] == u':' && number(17, 2, second);
+            ok = text[16] == ':' && number(17, 2, second);
     }
-    DateTime value;
+    DateTime date;
     DateTime time;
-    if (!ok || !DateTime::tryEncodeDate(year, month, day, value) || !DateTime::tryEncodeTime(hour, minute, second, 0, time))
+    if (!ok || !DateTime::tryEncodeDate(year, month, day, date) || !DateTime::tryEncodeTime(hour, minute, second, 0, time))
+        return false;
+    value = DateTime::combine(date, time);
+    return true;
+}
+
+DateTime SqlValue::fromIsoText(const QString& text)
+{
+    DateTime value;
+    const QByteArray latin = text.toLatin1();
+    if (!tryIsoText(latin.constData(), latin.size(), value))
         throw EConvertError(QStringLiteral("'%1' no es una fecha almacenada válida").arg(text));
-    return DateTime::combine(value, time);
+    return value;
 }

@@ -19,4 +19,6 @@ public:
     static QString isoText(DateTime value);
     // Raises EConvertError when the text is not an ISO date or date-time.
     static DateTime fromIsoText(const QString& text);
+    // The same reading on the bytes an engine hands over; false where fromIsoText would raise.
+    static bool tryIsoText(const char* text, qsizetype length, DateTime& value);
 };

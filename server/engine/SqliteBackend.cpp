@@ -92,7 +92,7 @@ private:
 
 struct SqliteBackend::Link : ThreadLink {
     Link(const QString& serverName, const QString& path)
-        : serverConnection(serverName, path), server(serverConnection.name())
+        : serverConnection(serverName, path), server(handleOf(serverConnection.database()))
     {
     }
     // The guard goes before the connection whose handle it holds.
@@ -173,7 +173,7 @@ void SqliteBackend::clientCall(const ClientCall& call, const std::function<void(
                                                          QStringLiteral(":memory:"));
         link.guard = std::make_unique<SqliteClientGuard>(handleOf(connection->database()), schema_, url_.path, int(ClientCall::ValueLimit));
         link.clientConnection = std::move(connection);
-        link.client = std::make_unique<SqliteConnection>(link.clientConnection->name(), link.guard.get());
+        link.client = std::make_unique<SqliteConnection>(handleOf(link.clientConnection->database()), link.guard.get());
     }
     SqliteClientGuard& guard = *link.guard;
     SqliteConnection& client = *link.client;

@@ -227,7 +227,20 @@ int SqliteClientGuard::authorize(void* self, int action, const char* first, cons
 {
     // The innermost trigger or view is not asked: a client's common table expression can take any
     // name, that of a view included.
-    return static_cast<SqliteClientGuard*>(self)->decide(action, first, second, database);
+    auto& guard = *static_cast<SqliteClientGuard*>(self);
+    if (guard.recording_)
+        guard.recording_->push_back({action, QByteArray(first), QByteArray(second), QByteArray(database)});
+    return guard.decide(action, first, second, database);
+}
+
+bool SqliteClientGuard::allows(const Questions& questions)
+{
+    const auto argument = [](const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); };
+    for (const Question& question : questions)
+        if (decide(question.action, argument(question.first), argument(question.second), argument(question.database))
+            != SQLITE_OK)
+            return false;
+    return true;
 }
 
 int SqliteClientGuard::refuse(const QString& reason)

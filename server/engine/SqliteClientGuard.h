@@ -3,8 +3,10 @@
 #include "server/engine/ClientCall.h"
 #include "server/engine/ServerSchema.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,6 +58,33 @@ public:
         SqliteClientGuard& guard_;
     };
 
+    // What the authorizer was asked while a statement was prepared. The engine asks only then, so a
+    // prepared statement kept for later calls is used again only once the guard, asked the same
+    // questions for the call at hand, allows them all again.
+    struct Question {
+        int action;
+        QByteArray first;
+        QByteArray second;
+        QByteArray database;
+    };
+    using Questions = std::vector<Question>;
+
+    // Keeps what the authorizer is asked in questions while it lives.
+    class Recording {
+    public:
+        Recording(SqliteClientGuard& guard, Questions& questions) : guard_(guard) { guard_.recording_ = &questions; }
+        ~Recording() { guard_.recording_ = nullptr; }
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+
+    private:
+        SqliteClientGuard& guard_;
+    };
+
+    // False when the call at hand is refused any of questions; the refusal is kept as for a
+    // statement the engine stopped.
+    bool allows(const Questions& questions);
+
     // Refuses, after it was prepared, what the authorizer does not see: EXPLAIN, and a statement
     // that writes in a read. Returns the refusal, or an empty text.
     QString checkPrepared(sqlite3_stmt* statement) const;
@@ -84,6 +113,7 @@ private:
     QString base_;
     const ClientCall* call_ = nullptr;
     bool control_ = false;
+    Questions* recording_ = nullptr;
     int progressTicks_ = 0;
     QString refusal_;
 };

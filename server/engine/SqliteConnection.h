@@ -1,28 +1,31 @@
 #pragma once
 
 #include "server/engine/SqlConnection.h"
+#include "server/engine/SqliteStatements.h"
 
-#include <QSqlDatabase>
+struct sqlite3;
 
 class SqliteClientGuard;
 
-// A SQLite connection through Qt's driver (which links the system SQLite, so the handle it exposes
-// takes the engine's own callbacks). With a guard, it is a client connection: the guard's refusals
-// replace the engine's terse "not authorized" and "interrupted".
+// A SQLite connection that Qt's driver opened (it links the system SQLite, so the handle it exposes
+// takes the engine's own calls), run through SQLite's C interface: statements are prepared once per
+// text and kept (SqliteStatements), and rows are read from the engine's own buffers in UTF-8. With a
+// guard, it is a client connection: the guard's refusals replace the engine's terse "not authorized"
+// and "interrupted".
 class SqliteConnection : public SqlConnection {
 public:
-    SqliteConnection(const QString& connectionName, SqliteClientGuard* guard = nullptr);
+    explicit SqliteConnection(sqlite3* handle, SqliteClientGuard* guard = nullptr);
 
     std::unique_ptr<SqlCursor> run(const PreparedSql& sql) override;
     void control(const QString& statement) override;
     QString baseTable(const QString& table) const override;
 
-    QSqlDatabase database() const;
-
 private:
     friend class SqliteCursor;
-    [[noreturn]] void fail(int code, const QString& engineText);
+    [[noreturn]] void fail(int code);
+    SqliteStatements::Lease prepare(const QString& text);
 
-    QString name_;
+    sqlite3* handle_;
     SqliteClientGuard* guard_;
+    SqliteStatements statements_;
 };

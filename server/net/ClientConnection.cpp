@@ -7,6 +7,14 @@
 #include <QSslSocket>
 #include <limits>
 
+namespace {
+
+// The bytes of a reply the server lets wait for a slow client before it waits with it: a few blocks
+// of rows, so that a streamed reply holds little memory whatever its size.
+constexpr qint64 WriteBacklog = 1024 * 1024;
+
+} // namespace
+
 ClientConnection::ClientConnection(QSslSocket& socket, std::unique_ptr<RemoteServer> session, const ConnectionLimits& limits)
     : socket_(socket),
       session_(std::move(session)),
@@ -49,27 +57,46 @@ void ClientConnection::serveArrivedFrames()
     // Qt calls this from its event loop: nothing may escape into it.
     try {
         const ClientPeer::Scope scope(peer_);
-        buffer_.append(socket_.readAll());
-        while (std::optional<QByteArray> request = buffer_.takeFrame()) {
-            write(WireProtocol::serve(*session_, *request, buffer_.limit()));
+        while (std::optional<QByteArray> request = buffer_.readFrame(socket_)) {
+            WireProtocol::serve(*session_, *request, buffer_.limit(),
+                                [this](const QByteArray& head, const QByteArray& body) { writeStreamed(head, body); });
             if (socket_.state() != QAbstractSocket::ConnectedState)
                 return;
             buffer_.setLimit(isSignedOn() ? limits_.frameLimit : limits_.signOnFrameLimit);
         }
         watchFrame();
     } catch (const EProtocolError& error) {
+        if (stalled_) {
+            qWarning("vorlix-appserver: conexión de %s cortada: %s", qPrintable(peer_.address()), qPrintable(error.message()));
+            socket_.abort();
+            return;
+        }
         refuse(error.message());
     } catch (const std::exception& error) {
         refuse(QString::fromLocal8Bit(error.what()));
     }
 }
 
-void ClientConnection::write(const QByteArray& payload)
+void ClientConnection::write(const QByteArray& head, const QByteArray& body)
 {
-    // serve() has already kept replies within the limit, and the refusals are short texts: the
+    // serve() has already kept frames within the limit, and the refusals are short texts: the
     // header is never what stops a frame here.
-    socket_.write(FrameBuffer::header(payload.size(), std::numeric_limits<quint32>::max()));
-    socket_.write(payload);
+    socket_.write(FrameBuffer::header(head.size() + body.size(), std::numeric_limits<quint32>::max()));
+    socket_.write(head);
+    if (!body.isEmpty())
+        socket_.write(body);
+}
+
+void ClientConnection::writeStreamed(const QByteArray& head, const QByteArray& body)
+{
+    write(head, body);
+    // A client that stops reading half-way holds back the rest of its reply, never the server's memory.
+    while (socket_.bytesToWrite() > WriteBacklog) {
+        if (!socket_.waitForBytesWritten(limits_.frameTimeoutMs)) {
+            stalled_ = true;
+            throw EProtocolError(QStringLiteral("El cliente no leyó la respuesta en %1 ms").arg(limits_.frameTimeoutMs));
+        }
+    }
 }
 
 void ClientConnection::refuse(const QString& message)
@@ -78,6 +105,6 @@ void ClientConnection::refuse(const QString& message)
     frameTimer_.stop();
     signOnTimer_.stop();
     disconnect(&socket_, &QIODevice::readyRead, this, nullptr);
-    write(WireProtocol::errorReply(0, message));
+    write(WireProtocol::errorReply(0, message), QByteArray());
     socket_.disconnectFromHost();
 }

@@ -28,7 +28,9 @@ public:
 
 private:
     void serveArrivedFrames();
-    void write(const QByteArray& payload);
+    void write(const QByteArray& head, const QByteArray& body);
+    // Writes one frame of a reply, waiting while too much of it is still unsent.
+    void writeStreamed(const QByteArray& head, const QByteArray& body);
     bool isSignedOn() const;
     void watchFrame();
 
@@ -39,4 +41,6 @@ private:
     FrameBuffer buffer_;
     QTimer frameTimer_;
     QTimer signOnTimer_;
+    // The client stopped reading a reply: the connection is cut, with nothing more written.
+    bool stalled_ = false;
 };

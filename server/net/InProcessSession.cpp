@@ -31,10 +31,10 @@ InProcessSession::InProcessSession(const QString& databaseUrl)
 
 InProcessSession::~InProcessSession() = default;
 
-DataPacket InProcessSession::getRecords(const QString& provider, const QString& commandText,
-                                        const std::vector<RemoteParam>& params)
+void InProcessSession::streamRecords(const QString& provider, const QString& commandText,
+                                     const std::vector<RemoteParam>& params, RecordReceiver& receiver)
 {
-    return session_->getRecords(provider, commandText, params);
+    session_->streamRecords(provider, commandText, params, receiver);
 }
 
 ApplyResult InProcessSession::applyUpdates(const QString& provider, const Delta& delta, int maxErrors)

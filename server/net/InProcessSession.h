@@ -16,8 +16,8 @@ public:
     explicit InProcessSession(const QString& databaseUrl);
     ~InProcessSession() override;
 
-    DataPacket getRecords(const QString& provider, const QString& commandText,
-                          const std::vector<RemoteParam>& params) override;
+    void streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                       RecordReceiver& receiver) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
     Variant invoke(const QString& method, std::vector<Variant>& args) override;
 

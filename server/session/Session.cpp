@@ -74,6 +74,11 @@ std::chrono::milliseconds Session::statementTimeLimit() const
     return signedOn().statementTimeLimit;
 }
 
+qint64 Session::resultLimit() const
+{
+    return signedOn().resultLimit;
+}
+
 // The rows a checked delete takes with it (a note's files and mail details) were checked with it.
 void Session::checkWrite(const QString& table, UpdateKind operation) const
 {
@@ -84,11 +89,12 @@ void Session::checkWrite(const QString& table, UpdateKind operation) const
     policy_.checkWrite(user.user, user.rights, table, operation, rowsChecked);
 }
 
-DataPacket Session::getRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params)
+void Session::streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                            RecordReceiver& receiver)
 {
-    return asServerCall([&] {
+    asServerCall([&] {
         signedOn();
-        return engine_.getRecords(*this, provider, commandText, params);
+        engine_.streamRecords(*this, provider, commandText, params, receiver);
     });
 }
 

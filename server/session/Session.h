@@ -20,8 +20,8 @@ class Session : public RemoteServer, public SessionContext {
 public:
     explicit Session(Engine& engine);
 
-    DataPacket getRecords(const QString& provider, const QString& commandText,
-                          const std::vector<RemoteParam>& params) override;
+    void streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                       RecordReceiver& receiver) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
     Variant invoke(const QString& method, std::vector<Variant>& args) override;
 
@@ -31,6 +31,7 @@ public:
     QList<int> companies() const override;
     QString shortDateFormat() const override;
     std::chrono::milliseconds statementTimeLimit() const override;
+    qint64 resultLimit() const override;
     void checkWrite(const QString& table, UpdateKind operation) const override;
 
 private:

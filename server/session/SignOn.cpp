@@ -54,12 +54,12 @@ QString dateText(DateTime now, const QString& shortDateFormat)
     return dateToStr(now, format);
 }
 
-// A setting that does not read as a positive number of milliseconds leaves the default.
-std::chrono::milliseconds statementTimeLimit(const QString& setting)
+// A setting that does not read as a positive number leaves the default.
+qlonglong positiveSetting(const QString& setting, qlonglong fallback)
 {
     bool ok = false;
-    const qlonglong milliseconds = setting.trimmed().toLongLong(&ok);
-    return ok && milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : SessionContext::DefaultStatementTimeLimit;
+    const qlonglong number = setting.trimmed().toLongLong(&ok);
+    return ok && number > 0 ? number : fallback;
 }
 
 } // namespace
@@ -113,7 +113,11 @@ std::optional<SignedOnUser> SignOn::login(MethodArguments& args)
     signedOn.shortDateFormat = setting.value(QStringLiteral("FORMATO_FECHA"));
     if (signedOn.shortDateFormat.isEmpty())
         signedOn.shortDateFormat = kDefaultShortDateFormat;
-    signedOn.statementTimeLimit = statementTimeLimit(setting.value(QStringLiteral("LIMITE_SENTENCIA_MS")));
+    signedOn.statementTimeLimit = std::chrono::milliseconds(positiveSetting(
+        setting.value(QStringLiteral("LIMITE_SENTENCIA_MS")), SessionContext::DefaultStatementTimeLimit.count()));
+    constexpr qlonglong megabyte = 1024 * 1024;
+    signedOn.resultLimit = megabyte * positiveSetting(setting.value(QStringLiteral("LIMITE_RESULTADO_MB")),
+                                                      SessionContext::DefaultResultLimit / megabyte);
     const DateTime now = engine_.serverNow();
     signedOn.entry = recordEntry(user, program, value(6), value(7), now);
 

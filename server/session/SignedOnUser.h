@@ -17,6 +17,8 @@ struct SignedOnUser {
     QString shortDateFormat;
     // How long one of the session's statements may run (setting LIMITE_SENTENCIA_MS).
     std::chrono::milliseconds statementTimeLimit{30000};
+    // The most the rows of one of its queries may take, in bytes (setting LIMITE_RESULTADO_MB).
+    qint64 resultLimit = 0;
     // Row of SV_INGRE that ActualizarSalidas closes.
     QString entry;
 };

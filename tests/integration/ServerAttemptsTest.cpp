@@ -18,6 +18,8 @@ protected:
         // A user who may add designations but change or delete none.
         addUser(QStringLiteral("INSERTA"), QStringLiteral("C"), QStringLiteral("NSNSSNNNN"), {1});
         setServerSetting(QStringLiteral("LIMITE_SENTENCIA_MS"), QStringLiteral("1500"));
+        // The huge result below passes this long before the default, and is refused as soon.
+        setServerSetting(QStringLiteral("LIMITE_RESULTADO_MB"), QStringLiteral("64"));
         engine().execute(QStringLiteral(
             "INSERT INTO NM_ZLVNT (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_REGI, COD_EMPL, NRO_CONT, COD_CARG, COD_NIVE, "
             "COD_SECC, TIP_SECC, TIP_JEDE, COD_JEDE, EST_DESI) VALUES ('ADMIN', '2024-03-01 10:00:00', 'A', 2, 1, 2001, '1', "

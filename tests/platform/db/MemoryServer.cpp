@@ -38,8 +38,8 @@ void MemoryServer::refuseRows(std::vector<int> rows, QString message)
     refusal_ = std::move(message);
 }
 
-DataPacket MemoryServer::getRecords(const QString& provider, const QString& commandText,
-                                    const std::vector<RemoteParam>& params)
+void MemoryServer::streamRecords(const QString& provider, const QString& commandText,
+                                 const std::vector<RemoteParam>& params, RecordReceiver& receiver)
 {
     ++getRecordsCalls;
     lastCommandText = commandText;
@@ -51,7 +51,7 @@ DataPacket MemoryServer::getRecords(const QString& provider, const QString& comm
     packet.setTableName(found->second.name);
     for (const auto& row : found->second.rows)
         packet.appendRow(row);
-    return packet;
+    packet.sendTo(receiver);
 }
 
 int MemoryServer::findRow(const Table& table, const DeltaRow& row, bool byNewValues) const

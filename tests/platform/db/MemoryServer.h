@@ -26,8 +26,8 @@ public:
     // The next apply refuses the delta rows at these indexes with message.
     void refuseRows(std::vector<int> rows, QString message = QStringLiteral("Rechazado por el servidor"));
 
-    DataPacket getRecords(const QString& provider, const QString& commandText,
-                          const std::vector<RemoteParam>& params) override;
+    void streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                       RecordReceiver& receiver) override;
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
     Variant invoke(const QString& method, std::vector<Variant>& args) override;
 

@@ -83,10 +83,30 @@ DataPacket samplePacket()
     return packet;
 }
 
+// The packet as the wire carries it: its head through CBOR, its rows as the bytes of their blocks.
+DataPacket carried(const DataPacket& packet)
+{
+    class Carrier : public RecordReceiver {
+    public:
+        void begin(const std::vector<PacketField>& fields, const QString& tableName) override
+        {
+            arrived = PacketCodec::decodeHeader(QCborValue::fromCbor(PacketCodec::toCbor(fields, tableName).toCbor()));
+        }
+        void receive(const RowBlock& block) override
+        {
+            const QByteArray bytes(reinterpret_cast<const char*>(block.rows()), block.size());
+            arrived.receive(RowBlock(bytes, 0, block.rowCount()));
+        }
+        DataPacket arrived;
+    } carrier;
+    packet.sendTo(carrier);
+    return carrier.arrived;
+}
+
 TEST(PacketCodecTest, PacketRoundTripKeepsColumnsRowsAndNulls)
 {
     const DataPacket packet = samplePacket();
-    const DataPacket decoded = PacketCodec::decodePacket(PacketCodec::encodePacket(packet));
+    const DataPacket decoded = carried(packet);
     EXPECT_EQ(decoded.tableName(), QStringLiteral("NM_ZLVNT"));
     EXPECT_EQ(decoded.fields(), packet.fields());
     ASSERT_EQ(decoded.rowCount(), 2);
@@ -100,32 +120,32 @@ TEST(PacketCodecTest, PacketRoundTripKeepsColumnsRowsAndNulls)
 TEST(PacketCodecTest, EmptyPacketStillDescribesItsColumns)
 {
     DataPacket packet({{QStringLiteral("A"), FieldType::Integer}});
-    const DataPacket decoded = PacketCodec::decodePacket(PacketCodec::encodePacket(packet));
+    const DataPacket decoded = carried(packet);
     EXPECT_EQ(decoded.rowCount(), 0);
     EXPECT_EQ(decoded.fields(), packet.fields());
 }
 
-TEST(PacketCodecTest, MalformedPacketsAreRefused)
+TEST(PacketCodecTest, MalformedHeadsAndBlocksAreRefused)
 {
-    const QByteArray good = PacketCodec::encodePacket(samplePacket());
-    const std::vector<QByteArray> cases{
-        QByteArray(),
-        good.left(good.size() / 2),
-        good + QByteArray(1, '\x01'),
-        QCborValue(QStringLiteral("otra cosa")).toCbor(),
-        QCborArray{QStringLiteral("VXP1"), QStringLiteral("T"), QCborArray{QCborArray{QStringLiteral("A"), 99, 0, false, 0}},
-                   QCborArray{}}
-            .toCborValue()
-            .toCbor(),
-        QCborArray{QStringLiteral("VXP1"), QStringLiteral("T"), QCborArray{QCborArray{QStringLiteral("A"), qint64(FieldType::Integer), 0, false, 0}},
-                   QCborArray{QCborArray{QStringLiteral("no es entero")}}}
-            .toCborValue()
-            .toCbor(),
+    const QCborArray column{QStringLiteral("A"), qint64(FieldType::Integer), 0, false, 0};
+    const std::vector<QCborValue> heads{
+        QCborValue(),
+        QCborValue(QStringLiteral("otra cosa")),
+        QCborArray{QStringLiteral("VXP1"), QStringLiteral("T"), QCborArray{column}},
+        QCborArray{QStringLiteral("VXP2"), QStringLiteral("T")},
+        QCborArray{QStringLiteral("VXP2"), 7, QCborArray{column}},
+        QCborArray{QStringLiteral("VXP2"), QStringLiteral("T"), QCborArray{QCborArray{QStringLiteral("A"), 99, 0, false, 0}}},
+        QCborArray{QStringLiteral("VXP2"), QStringLiteral("T"), QCborArray{QCborArray{QStringLiteral("A")}}},
     };
-    for (size_t i = 0; i < cases.size(); ++i) {
+    for (size_t i = 0; i < heads.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_THROW(PacketCodec::decodePacket(cases[i]), EConvertError);
+        EXPECT_THROW(PacketCodec::decodeHeader(heads[i]), EConvertError);
     }
+    DataPacket packet = PacketCodec::decodeHeader(QCborArray{QStringLiteral("VXP2"), QStringLiteral("T"), QCborArray{column}});
+    EXPECT_THROW(packet.receive(RowBlock(QByteArray("\x00\x00\x07\x00\x00", 5), 0, 1)), EConvertError);
+    EXPECT_EQ(packet.rowCount(), 0);
+    packet.receive(RowBlock(QByteArray("\x00\x00\x07\x00\x00\x00", 6), 0, 1));
+    EXPECT_EQ(packet.value(0, 0).toInt(), 7);
 }
 
 TEST(PacketCodecTest, DeltaRoundTripKeepsKindsAndUnchangedColumns)

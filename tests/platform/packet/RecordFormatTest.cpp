@@ -1,5 +1,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/packet/DataPacket.h"
+#include "platform/packet/RowWriter.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,99 @@ TEST(RecordFormatTest, NullAndEmptyAreStoredAsNullAndEmptyTextsStayTexts)
     EXPECT_FALSE(format.isNull(row, 2));
     EXPECT_EQ(format.value(row, 2).toString(), QString());
     EXPECT_EQ(format.value(row, 3).toString(), QStringLiteral("x"));
+}
+
+// Nulls take no room but their bit, so every mix of present and null columns must read back as
+// written, whatever the columns' sizes and however long the texts around them.
+TEST(RecordFormatTest, EveryMixOfNullsEmptyTextsDatesAndMemosReadsBackAsWritten)
+{
+    const RecordFormat format(AllTypes);
+    const std::vector<Variant> full = sampleRow();
+    const QString longMemo = QString(70000, u'ñ') + QStringLiteral("\r\nfin");
+    for (int mask = 0; mask < 64; ++mask) {
+        std::vector<Variant> values = full;
+        for (size_t column = 0; column < values.size(); ++column)
+            if ((mask >> (column % 6)) & 1)
+                values[column] = values[column].isString() && column % 2 ? Variant(QString()) : Variant::null();
+        if (mask % 3 == 0)
+            values[13] = Variant(longMemo);
+        const PackedRow row = format.pack(values);
+        ASSERT_EQ(format.rowSize(row.data()), row.size());
+        ASSERT_EQ(format.checkedRowSize(row.data(), row.size()), row.size());
+        EXPECT_EQ(format.checkedRowSize(row.data(), row.size() - 1), 0u) << "a row cut short is refused";
+        for (int column = 0; column < format.columnCount(); ++column) {
+            SCOPED_TRACE(testing::Message() << "mask " << mask << ", column " << column);
+            const Variant expected = RecordFormat::coerce(values[size_t(column)], AllTypes[size_t(column)]);
+            const Variant stored = format.value(row, column);
+            ASSERT_EQ(format.isNull(row, column), expected.isNull());
+            ASSERT_EQ(stored.type(), expected.type());
+            if (stored.type() == Variant::Type::Bytes)
+                EXPECT_EQ(stored.toBytes(), expected.toBytes());
+            else if (!stored.isNull())
+                EXPECT_TRUE(stored == expected);
+        }
+    }
+}
+
+TEST(RecordFormatTest, NullsTakeNoRoomButTheirBit)
+{
+    const RecordFormat format({FieldType::DateTime, FieldType::DateTime, FieldType::String, FieldType::Float});
+    const PackedRow empty = format.pack({Variant::null(), Variant::null(), Variant::null(), Variant::null()});
+    const PackedRow one = format.pack({Variant(DateTime(45000.0)), Variant::null(), Variant(QStringLiteral("ab")), Variant::null()});
+    // A width byte and the mask; then 8 bytes of the date, one end and the text's two bytes.
+    EXPECT_EQ(empty.size(), 2u);
+    EXPECT_EQ(one.size(), 2u + 8u + 1u + 2u);
+}
+
+// The row one write makes, or the error it raised.
+QByteArray written(FieldType type, const std::function<void(RowWriter&)>& write)
+{
+    const RecordFormat format({type});
+    RowWriter writer(format);
+    try {
+        write(writer);
+    } catch (const Exception& error) {
+        return error.message().toUtf8();
+    }
+    writer.endRow();
+    return writer.takeBlock().bytes();
+}
+
+// The engines write rows with the typed setters; what lands must be what the variant of the same
+// value would have made, conversions and their failures included.
+TEST(RecordFormatTest, TypedWritesStoreWhatTheVariantWouldStore)
+{
+    const struct {
+        FieldType type;
+        std::function<void(RowWriter&)> typed;
+        Variant value;
+    } cases[] = {
+        {FieldType::Smallint, [](RowWriter& w) { w.setInteger(0, -12); }, Variant(qint64(-12))},
+        {FieldType::Smallint, [](RowWriter& w) { w.setInteger(0, 40000); }, Variant(qint64(40000))},
+        {FieldType::Integer, [](RowWriter& w) { w.setInteger(0, 2000000000); }, Variant(qint64(2000000000))},
+        {FieldType::Integer, [](RowWriter& w) { w.setInteger(0, qint64(1) << 40); }, Variant(qint64(1) << 40)},
+        {FieldType::Largeint, [](RowWriter& w) { w.setInteger(0, qint64(1) << 40); }, Variant(qint64(1) << 40)},
+        {FieldType::Boolean, [](RowWriter& w) { w.setInteger(0, 2); }, Variant(qint64(2))},
+        {FieldType::Float, [](RowWriter& w) { w.setInteger(0, 7); }, Variant(qint64(7))},
+        {FieldType::BCD, [](RowWriter& w) { w.setInteger(0, 7); }, Variant(qint64(7))},
+        {FieldType::DateTime, [](RowWriter& w) { w.setInteger(0, 7); }, Variant(qint64(7))},
+        {FieldType::String, [](RowWriter& w) { w.setInteger(0, 7); }, Variant(qint64(7))},
+        {FieldType::Currency, [](RowWriter& w) { w.setNumber(0, 0.1); }, Variant(0.1)},
+        {FieldType::Integer, [](RowWriter& w) { w.setNumber(0, 2.5); }, Variant(2.5)},
+        {FieldType::Memo, [](RowWriter& w) { w.setNumber(0, 1.5); }, Variant(1.5)},
+        {FieldType::Date, [](RowWriter& w) { w.setDate(0, 45000.25); }, Variant(DateTime(45000.25))},
+        {FieldType::FixedChar, [](RowWriter& w) { w.setDate(0, 45000.25); }, Variant(DateTime(45000.25))},
+        {FieldType::WideString, [](RowWriter& w) { w.setText(0, "año €", 8); }, Variant(QStringLiteral("año €"))},
+        {FieldType::Date, [](RowWriter& w) { w.setText(0, "no es fecha", 11); }, Variant(QStringLiteral("no es fecha"))},
+        {FieldType::Integer, [](RowWriter& w) { w.setText(0, "42", 2); }, Variant(QStringLiteral("42"))},
+        {FieldType::Blob, [](RowWriter& w) { w.setBytes(0, "\0\1", 2); }, Variant::fromBytes(QByteArray("\0\1", 2))},
+        {FieldType::Boolean, [](RowWriter& w) { w.setBoolean(0, true); }, Variant(true)},
+        {FieldType::Integer, [](RowWriter& w) { w.setBoolean(0, true); }, Variant(true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.value.typeName().toStdString());
+        EXPECT_EQ(written(c.type, c.typed), written(c.type, [&](RowWriter& w) { w.setValue(0, c.value); }));
+    }
 }
 
 TEST(RecordFormatTest, ValuesOfOtherTypesAreConvertedToTheColumnType)

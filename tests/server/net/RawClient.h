@@ -27,10 +27,8 @@ public:
     // The payload of the next frame; empty when the connection closed first.
     QByteArray readFrame()
     {
-        FrameBuffer buffer(1 << 30);
         for (;;) {
-            buffer.append(socket_.readAll());
-            if (std::optional<QByteArray> frame = buffer.takeFrame())
+            if (std::optional<QByteArray> frame = buffer_.readFrame(socket_))
                 return *frame;
             if (socket_.state() != QAbstractSocket::ConnectedState || !socket_.waitForReadyRead(waitMs_))
                 return {};
@@ -44,6 +42,7 @@ public:
 
 private:
     QTcpSocket socket_;
+    FrameBuffer buffer_{1 << 30};
     int waitMs_;
 };
 

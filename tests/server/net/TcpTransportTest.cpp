@@ -65,6 +65,38 @@ TEST_F(TcpTransportTest, RoundTripOfTheThreeCalls)
     EXPECT_EQ(client.getRecords(QStringLiteral("DtsGnEmpre"), {}, {}).rowCount(), 2);
 }
 
+TEST_F(TcpTransportTest, RowsStreamInManyFramesAndADamagedBlockEndsOnlyItsReply)
+{
+    ServerThread server(factory(), [](TcpServer& tcp) { tcp.setFrameLimit(SmallLimit); });
+    TcpRemoteServer client(server.endpoint());
+
+    const DataPacket many = client.getRecords(QStringLiteral("Muchos"), {}, {});
+    ASSERT_EQ(many.rowCount(), FakeRemoteServer::ManyRows);
+    EXPECT_EQ(many.value(FakeRemoteServer::ManyRows - 1, 1).toString(), QStringLiteral("Empresa número 999"));
+
+    for (const char* provider : {"Dañado", "Cortado"}) {
+        SCOPED_TRACE(provider);
+        try {
+            client.getRecords(QString::fromUtf8(provider), {}, {});
+            ADD_FAILURE() << "no error";
+        } catch (const EProtocolError& error) {
+            ADD_FAILURE() << error.what();
+        } catch (const EOleError& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("La respuesta del servidor llegó dañada"))) << error.what();
+        }
+        EXPECT_TRUE(client.isConnected());
+        EXPECT_EQ(client.getRecords(QStringLiteral("DtsGnEmpre"), {}, {}).rowCount(), 2) << "the next call is answered";
+    }
+    try {
+        client.getRecords(QStringLiteral("Mitad"), {}, {});
+        ADD_FAILURE() << "no error";
+    } catch (const EOleError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("La consulta se detuvo a mitad"));
+    }
+    std::vector<Variant> args;
+    EXPECT_EQ(client.invoke(QStringLiteral("Eco"), args).toInt(), 0);
+}
+
 TEST_F(TcpTransportTest, EachConnectionHasItsSessionOnItsThread)
 {
     ServerThread server(factory());
