@@ -229,8 +229,8 @@ std::uint32_t RowWriter::endRow()
 
 RowBlock RowWriter::takeBlock()
 {
-    // A block that stopped well short of what it was given is trimmed: its holder may keep it long.
-    if (block_.capacity() - block_.size() > block_.size() / 8 + 1024)
+    // A block that stopped short of the room it was given is trimmed: its holder may keep it long.
+    if (block_.capacity() - block_.size() > 4096)
         block_.squeeze();
     RowBlock block(std::move(block_), 0, rows_);
     block_ = QByteArray();

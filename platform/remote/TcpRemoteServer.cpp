@@ -49,6 +49,8 @@ QString describe(const QSslError& error)
 TcpRemoteServer::TcpRemoteServer(const ServerEndpoint& endpoint)
     : endpoint_(endpoint), socket_(std::make_unique<QSslSocket>()), buffer_(endpoint.frameLimit())
 {
+    // Every call waits for its reply: nothing is gained by holding small frames back.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (endpoint_.usesTls())
         connectEncrypted();
     else
@@ -102,8 +104,8 @@ bool TcpRemoteServer::isConnected() const
 
 void TcpRemoteServer::send(const QByteArray& header, const QByteArray& request)
 {
-    socket_->write(header);
-    socket_->write(request);
+    // One write: a request is small, and a frame split in two waits on the peer's acknowledgement.
+    socket_->write(header + request);
     while (socket_->bytesToWrite() > 0) {
         if (!socket_->waitForBytesWritten(endpoint_.timeoutMs()))
             throw EProtocolError(QStringLiteral("No se pudo enviar la petición al servidor %1: %2")

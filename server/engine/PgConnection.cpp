@@ -389,6 +389,15 @@ std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
     return std::make_unique<PgCursor>(result);
 }
 
+void PgConnection::control(const QString& statements)
+{
+    PGresult* result = PQexec(connection_, statements.toUtf8().constData());
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result);
+    PQclear(result);
+}
+
 void PgConnection::endCopy()
 {
     // Nothing is sent for a COPY FROM, and whatever a COPY TO sends is dropped.

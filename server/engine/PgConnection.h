@@ -25,6 +25,9 @@ public:
     // it leaves the database (PostgresClientRules creates the function it calls), and its rows come
     // one by one.
     std::unique_ptr<SqlCursor> query(const PreparedSql& sql, qint64 rowLimit) override;
+    // The server's own statements around a call, which may be several in one text so that they
+    // take one trip to the engine: they go by the simple protocol, which client text never does.
+    void control(const QString& statements) override;
 
     // The backend process serving this connection.
     int backendPid() const;

@@ -118,9 +118,12 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
     installScope(link, call);
     PgConnection& client = *link.client;
     const bool read = call.access() == ClientCall::Access::Read;
-    client.control(read ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"));
     try {
-        client.control(QStringLiteral("SET LOCAL statement_timeout = %1").arg(call.timeLimit().count()));
+        // One trip for both: a BEGIN whose setting fails leaves its transaction open, which the
+        // rollback below ends.
+        client.control(QStringLiteral("%1; SET LOCAL statement_timeout = %2")
+                           .arg(read ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"))
+                           .arg(call.timeLimit().count()));
         work(client);
     } catch (...) {
         rollBack(client);
@@ -130,14 +133,12 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
         throw;
     }
     if (!read) {
-        client.control(QStringLiteral("COMMIT"));
         // A write may have changed the session's settings (set_config in its values): the next
         // call finds those the connection started with.
-        client.control(QStringLiteral("RESET ALL"));
+        client.control(QStringLiteral("COMMIT; RESET ALL"));
         return;
     }
     // A read leaves nothing behind: set_config, large objects and notifications are undone with the
     // transaction; session advisory locks outlive it and are let go of explicitly.
-    client.control(QStringLiteral("ROLLBACK"));
-    client.control(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    client.control(QStringLiteral("ROLLBACK; SELECT pg_advisory_unlock_all()"));
 }

@@ -22,6 +22,8 @@ ClientConnection::ClientConnection(QSslSocket& socket, std::unique_ptr<RemoteSer
       peer_(socket.peerAddress().toString(), socket.socketDescriptor()),
       buffer_(isSignedOn() ? limits.frameLimit : limits.signOnFrameLimit)
 {
+    // The client waits for each reply: nothing is gained by holding small frames back.
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     frameTimer_.setSingleShot(true);
     signOnTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
@@ -80,9 +82,9 @@ void ClientConnection::serveArrivedFrames()
 void ClientConnection::write(const QByteArray& head, const QByteArray& body)
 {
     // serve() has already kept frames within the limit, and the refusals are short texts: the
-    // header is never what stops a frame here.
-    socket_.write(FrameBuffer::header(head.size() + body.size(), std::numeric_limits<quint32>::max()));
-    socket_.write(head);
+    // header is never what stops a frame here. A block of rows goes as it is, shared; everything
+    // else in one write with its header.
+    socket_.write(FrameBuffer::header(head.size() + body.size(), std::numeric_limits<quint32>::max()) + head);
     if (!body.isEmpty())
         socket_.write(body);
 }
