@@ -165,10 +165,14 @@ private:
     bool RenumerarInsercion(ReconcileError& Error);
     void LimpiarRolPlanta();
     void ActualizarUbicacionLaboral();
+    // InsertarUbicacionLaboral with the server date-time the rule was decided on.
+    void InsertarUbicacionLaboral(DateTime Ahora);
     bool UbicacionYaRegistrada(const QString& Estado);
     void ActualizarJerarquia();
     void CerrarJerarquia();
     void GuardarObservacion(const QString& Tipo, const QString& Texto, const Variant& Registro);
+    // CargarObservaciones; without Releer it shows the rows QryNmPddje holds.
+    void MostrarObservaciones(bool Releer);
 
     // Field validations.
     void ValidarEmpleado(Field& Campo);

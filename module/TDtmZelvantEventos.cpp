@@ -81,7 +81,8 @@ void TDtmZelvant::QryZelvantAfterPost()
     if (campo(*QryZelvant, "EST_DESI").asString() == u"C")
         LimpiarRolPlanta();
     GuardarObservaciones();
-    CargarObservaciones();
+    // GuardarObservaciones has just read the record's rows and written its changes through them.
+    MostrarObservaciones(false);
     ActualizarUbicacionLaboral();
     ActualizarJerarquia();
 }
@@ -126,14 +127,20 @@ void TDtmZelvant::CargarFlujoTrabajo()
 
 void TDtmZelvant::CargarObservaciones()
 {
+    MostrarObservaciones(true);
+}
+
+void TDtmZelvant::MostrarObservaciones(bool Releer)
+{
     if (!FForma)
         return;
     FForma->LimpiarMemo(IFrmZelvant::Memo::MmRec_hazo);
     FForma->LimpiarMemo(IFrmZelvant::Memo::MmObs_erva);
     if (!QryZelvant->active() || campo(*QryZelvant, "RMT_REGI").isNull())
         return;
-    Consultar(*QryNmPddje, QStringLiteral("SELECT * FROM NM_PDDJE WHERE COD_EMPR = ") + QString::number(Empresa())
-                               + QStringLiteral(" AND RMT_REGI = ") + campo(*QryZelvant, "RMT_REGI").asString());
+    if (Releer)
+        Consultar(*QryNmPddje, QStringLiteral("SELECT * FROM NM_PDDJE WHERE COD_EMPR = ") + QString::number(Empresa())
+                                   + QStringLiteral(" AND RMT_REGI = ") + campo(*QryZelvant, "RMT_REGI").asString());
     for (QryNmPddje->first(); !QryNmPddje->eof(); QryNmPddje->next()) {
         const bool general = campo(*QryNmPddje, "TIP_OBSE").asString() == u"A";
         FForma->AgregarLineaMemo(general ? IFrmZelvant::Memo::MmObs_erva : IFrmZelvant::Memo::MmRec_hazo,

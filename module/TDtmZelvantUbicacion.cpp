@@ -83,6 +83,11 @@ void TDtmZelvant::RecorrerNivelesArbol(int Nodo)
 
 void TDtmZelvant::InsertarUbicacionLaboral()
 {
+    InsertarUbicacionLaboral(BuscarFechaServidor());
+}
+
+void TDtmZelvant::InsertarUbicacionLaboral(DateTime Ahora)
+{
     const DataSet& z = *QryZelvant;
     const QString estado = campo(z, "EST_DESI").asString();
     const QString resolucion = campo(z, "NRO_APRO").asString().isEmpty() ? QStringLiteral("000") : campo(z, "NRO_APRO").asString();
@@ -141,7 +146,7 @@ void TDtmZelvant::InsertarUbicacionLaboral()
     const QString movimiento = posesion ? QStringLiteral("DESIGNACION - POSESION") : QStringLiteral("DESIGNACION - REVOCADO, COMUNICADO");
     const QString observaciones = FForma ? FForma->TextoMemo(IFrmZelvant::Memo::MmObs_erva) : QString();
 
-    std::vector<Variant> valores = {sentenciaUbicacion(), CodUsuario(), BuscarFechaServidor(), QStringLiteral("A"),
+    std::vector<Variant> valores = {sentenciaUbicacion(), CodUsuario(), Ahora, QStringLiteral("A"),
                                     int(empresa), campo(z, "COD_EMPL").asFloat(), campo(z, "NRO_CONT").asString(),
                                     qint16(nueva.arbol.toInt()), varToStr(nueva.ide)};
     for (int nivel : nueva.niveles)
@@ -182,10 +187,12 @@ void TDtmZelvant::ActualizarUbicacionLaboral()
 {
     const DataSet& z = *QryZelvant;
     const QString estado = campo(z, "EST_DESI").asString();
-    const double ahora = BuscarFechaServidor().toDouble();
+    // Asked once for the step: the rule compares with it, and the row it writes is stamped with it.
+    const DateTime servidor = BuscarFechaServidor();
+    const double ahora = servidor.toDouble();
     const auto fecha = [&z](const char* nombre) { return campo(z, nombre).asDateTime().toDouble(); };
     const bool mover = (estado == u"P" && fecha("FEC_PROC") <= ahora)
         || (estado == u"V" && fecha("FEC_REVO") < ahora) || (estado == u"C" && fecha("FEC_TERM") < ahora);
     if (mover && !UbicacionYaRegistrada(estado))
-        InsertarUbicacionLaboral();
+        InsertarUbicacionLaboral(servidor);
 }
