@@ -80,6 +80,21 @@ QString BenchDatabase::postgresServer()
     return bench.isEmpty() ? qEnvironmentVariable("VX_TEST_PGURL") : bench;
 }
 
+std::vector<SqlEngine> BenchDatabase::takeEngines(QStringList& arguments)
+{
+    std::vector<SqlEngine> engines;
+    if (arguments.removeAll(QStringLiteral("--sqlite")) > 0)
+        engines.push_back(SqlEngine::Sqlite);
+    if (arguments.removeAll(QStringLiteral("--postgres")) > 0)
+        engines.push_back(SqlEngine::Postgres);
+    if (engines.empty()) {
+        engines.push_back(SqlEngine::Sqlite);
+        if (!postgresServer().isEmpty())
+            engines.push_back(SqlEngine::Postgres);
+    }
+    return engines;
+}
+
 BenchDatabase::BenchDatabase(SqlEngine engine) : engine_(engine)
 {
     if (engine == SqlEngine::Sqlite) {

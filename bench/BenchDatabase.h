@@ -3,7 +3,9 @@
 #include "server/engine/SqlEngine.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 struct sqlite3;
 struct pg_conn;
@@ -21,6 +23,9 @@ public:
 
     // The address of the PostgreSQL server to use, empty when none is named.
     static QString postgresServer();
+    // Takes "--sqlite" and "--postgres" out of a benchmark's arguments: the engines they name, or
+    // SQLite and, when a server is named, PostgreSQL.
+    static std::vector<SqlEngine> takeEngines(QStringList& arguments);
 
     SqlEngine engine() const { return engine_; }
     // What the server takes as its database.

@@ -122,23 +122,13 @@ bool measure(const Setting& setting, BenchDatabase& database, SDCOMConnection& c
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    const std::vector<SqlEngine> engines = BenchDatabase::takeEngines(arguments);
     std::vector<int> sizes;
-    std::vector<SqlEngine> engines;
-    for (const QString& argument : application.arguments().mid(1)) {
-        if (argument == QLatin1String("--sqlite"))
-            engines.push_back(SqlEngine::Sqlite);
-        else if (argument == QLatin1String("--postgres"))
-            engines.push_back(SqlEngine::Postgres);
-        else
-            sizes.push_back(argument.toInt());
-    }
+    for (const QString& argument : arguments)
+        sizes.push_back(argument.toInt());
     if (sizes.empty())
         sizes = {10000, 100000, 1000000};
-    if (engines.empty()) {
-        engines.push_back(SqlEngine::Sqlite);
-        if (!BenchDatabase::postgresServer().isEmpty())
-            engines.push_back(SqlEngine::Postgres);
-    }
 
     bool met = true;
     for (SqlEngine engine : engines) {

@@ -110,14 +110,8 @@ Timing measureOnFreshDatabase(SqlEngine engine, bool tcp, int firstAct)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    std::vector<SqlEngine> engines;
-    for (const QString& argument : application.arguments().mid(1))
-        engines.push_back(argument == QLatin1String("--postgres") ? SqlEngine::Postgres : SqlEngine::Sqlite);
-    if (engines.empty()) {
-        engines.push_back(SqlEngine::Sqlite);
-        if (!BenchDatabase::postgresServer().isEmpty())
-            engines.push_back(SqlEngine::Postgres);
-    }
+    QStringList arguments = application.arguments().mid(1);
+    const std::vector<SqlEngine> engines = BenchDatabase::takeEngines(arguments);
     bool met = true;
     try {
         for (SqlEngine engine : engines) {

@@ -54,21 +54,9 @@ void measure(SqlEngine engineKind, int rows)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    int rows = 100000;
-    std::vector<SqlEngine> engines;
-    for (const QString& argument : application.arguments().mid(1)) {
-        if (argument == QLatin1String("--sqlite"))
-            engines.push_back(SqlEngine::Sqlite);
-        else if (argument == QLatin1String("--postgres"))
-            engines.push_back(SqlEngine::Postgres);
-        else
-            rows = argument.toInt();
-    }
-    if (engines.empty()) {
-        engines.push_back(SqlEngine::Sqlite);
-        if (!BenchDatabase::postgresServer().isEmpty())
-            engines.push_back(SqlEngine::Postgres);
-    }
+    QStringList arguments = application.arguments().mid(1);
+    const std::vector<SqlEngine> engines = BenchDatabase::takeEngines(arguments);
+    const int rows = arguments.isEmpty() ? 100000 : arguments.front().toInt();
     try {
         for (SqlEngine engine : engines)
             measure(engine, rows);

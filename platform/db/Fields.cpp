@@ -13,10 +13,7 @@ Field& Fields::at(int index) const
 
 Field* Fields::findField(const QString& name) const
 {
-    for (const auto& field : items_)
-        if (field->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
-    return nullptr;
+    return byName_.value(name.toCaseFolded());
 }
 
 Field& Fields::fieldByName(const QString& name) const
@@ -40,6 +37,7 @@ Field& Fields::add(std::unique_ptr<Field> field, bool persistent)
         throw EDatabaseError(QStringLiteral("Nombre de campo duplicado: %1").arg(field->fieldName()));
     field->dataSet_ = owner_;
     field->persistent_ = persistent;
+    byName_.insert(field->fieldName().toCaseFolded(), field.get());
     items_.push_back(std::move(field));
     renumber();
     return *items_.back();
@@ -48,8 +46,11 @@ Field& Fields::add(std::unique_ptr<Field> field, bool persistent)
 void Fields::removeNonPersistent()
 {
     std::erase_if(items_, [](const auto& field) { return !field->persistent(); });
-    for (const auto& field : items_)
+    byName_.clear();
+    for (const auto& field : items_) {
         field->column_ = -1;
+        byName_.insert(field->fieldName().toCaseFolded(), field.get());
+    }
     renumber();
 }
 

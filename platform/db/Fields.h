@@ -2,6 +2,8 @@
 
 #include "platform/db/Field.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -31,4 +33,6 @@ private:
 
     DataSet* owner_;
     std::vector<std::unique_ptr<Field>> items_;
+    // By case-folded name: a post looks its fields up by name many times over.
+    QHash<QString, Field*> byName_;
 };

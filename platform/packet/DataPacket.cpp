@@ -3,20 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/packet/RowWriter.h"
 
-namespace {
-
-std::vector<FieldType> typesOf(const std::vector<PacketField>& fields)
-{
-    std::vector<FieldType> types;
-    types.reserve(fields.size());
-    for (const PacketField& field : fields)
-        types.push_back(field.dataType);
-    return types;
-}
-
-} // namespace
-
-DataPacket::DataPacket(std::vector<PacketField> fields) : fields_(std::move(fields)), format_(typesOf(fields_)) {}
+DataPacket::DataPacket(std::vector<PacketField> fields) : fields_(std::move(fields)), format_(RecordFormat::of(fields_)) {}
 
 int DataPacket::fieldIndex(const QString& name) const
 {

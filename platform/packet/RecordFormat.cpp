@@ -38,6 +38,15 @@ constexpr std::array<std::uint8_t, 4> GroupWidths{8, 4, 2, 1};
 
 } // namespace
 
+RecordFormat RecordFormat::of(const std::vector<PacketField>& fields)
+{
+    std::vector<FieldType> types;
+    types.reserve(fields.size());
+    for (const PacketField& field : fields)
+        types.push_back(field.dataType);
+    return RecordFormat(types);
+}
+
 RecordFormat::RecordFormat(const std::vector<FieldType>& types)
 {
     if (types.size() > std::numeric_limits<std::uint16_t>::max())

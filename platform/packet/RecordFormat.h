@@ -3,6 +3,7 @@
 #include "platform/core/Variant.h"
 #include "platform/packet/FieldType.h"
 #include "platform/packet/PackedRow.h"
+#include "platform/packet/PacketField.h"
 
 #include <array>
 #include <cstddef>
@@ -25,6 +26,8 @@ class RecordFormat {
 public:
     RecordFormat() = default;
     explicit RecordFormat(const std::vector<FieldType>& types);
+    // The format of rows of these columns.
+    static RecordFormat of(const std::vector<PacketField>& fields);
 
     int columnCount() const { return int(columns_.size()); }
     FieldType columnType(int column) const { return columns_[size_t(column)].type; }

@@ -128,6 +128,13 @@ TEST_F(CalculatedFieldsTest, PersistentFieldsSurviveCloseAndDefaultFieldsDoNot)
     companyList.open();
     EXPECT_EQ(companyList.fieldCount(), 2);
     EXPECT_TRUE(companyList.fieldByName(QStringLiteral("COD_EMPR")).providerFlags() & InKey);
+
+    // Names are found case-blind, the persistent ones and those each opening makes afresh alike.
+    EXPECT_EQ(companyList.findField(QStringLiteral("cod_Empr")), &companyList.fieldByName(QStringLiteral("COD_EMPR")));
+    EXPECT_EQ(employees.findField(QStringLiteral("CAPTION")), caption);
+    employees.addField(QStringLiteral("AÑO_INGR"), FieldType::Integer, 0, FieldKind::Calculated);
+    EXPECT_EQ(employees.findField(QStringLiteral("año_ingr")), employees.findField(QStringLiteral("AÑO_INGR")));
+    EXPECT_NE(employees.findField(QStringLiteral("año_ingr")), nullptr);
 }
 
 TEST_F(CalculatedFieldsTest, APersistentFieldMissingFromThePacketFailsTheOpen)
