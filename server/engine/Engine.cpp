@@ -75,15 +75,6 @@ void readRows(SqlCursor& cursor, const std::vector<PacketField>& fields, Sink si
     }
 }
 
-std::vector<FieldType> typesOf(const std::vector<PacketField>& fields)
-{
-    std::vector<FieldType> types;
-    types.reserve(fields.size());
-    for (const PacketField& field : fields)
-        types.push_back(field.dataType);
-    return types;
-}
-
 void requireSignedOn(const SessionContext& session)
 {
     if (!session.isSignedOn())
@@ -134,7 +125,7 @@ void Engine::streamRecords(const SessionContext& session, const QString& provide
         const std::unique_ptr<SqlCursor> cursor = client.query(sql, ClientCall::ValueLimit);
         const std::vector<PacketField> fields = ResultColumns::describe(*cursor, *statement, schema_);
         receiver.begin(fields, statement->mainTable);
-        const RecordFormat format(typesOf(fields));
+        const RecordFormat format = RecordFormat::of(fields);
         RowWriter writer(format);
         qint64 bytes = 0;
         while (cursor->next()) {

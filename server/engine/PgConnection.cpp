@@ -331,27 +331,41 @@ void PgConnection::waitForResult()
     }
 }
 
+QByteArray PgConnection::nameFor(const QByteArray& text, int count, const Oid* types)
+{
+    const QByteArray key = PgStatements::key(text, count, types);
+    const PgStatements::Plan plan = statements_.plan(key);
+    if (plan.use == PgStatements::Use::Prepare) {
+        PGresult* result = PQprepare(connection_, plan.name.constData(), text.constData(), count, types);
+        if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+            fail(result);
+        PQclear(result);
+        statements_.prepared(key, plan.name);
+    }
+    return plan.name;
+}
+
 bool PgConnection::send(const PreparedSql& sql)
 {
     const Parameters parameters(sql.values);
     const QByteArray text = numberedPlaceholders(sql.text);
     cancelledForPeer_ = false;
-    return PQsendQueryParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
-                             parameters.lengths(), parameters.formats(), 0)
-           == 1;
+    const QByteArray name = nameFor(text, parameters.count(), parameters.types());
+    const int sent = name.isEmpty()
+        ? PQsendQueryParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
+                            parameters.lengths(), parameters.formats(), 0)
+        : PQsendQueryPrepared(connection_, name.constData(), parameters.count(), parameters.values(),
+                              parameters.lengths(), parameters.formats(), 0);
+    return sent == 1;
 }
 
 PGresult* PgConnection::execute(const PreparedSql& sql)
 {
-    if (!watched_) {
-        const Parameters parameters(sql.values);
-        const QByteArray text = numberedPlaceholders(sql.text);
-        return PQexecParams(connection_, text.constData(), parameters.count(), parameters.types(), parameters.values(),
-                            parameters.lengths(), parameters.formats(), 0);
-    }
     if (!send(sql))
         return nullptr;
-    waitForResult();
+    // A watched statement waits where it sees its client leave; PQgetResult waits for the others.
+    if (watched_)
+        waitForResult();
     PGresult* last = nullptr;
     while (PGresult* next = PQgetResult(connection_)) {
         PQclear(last);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/engine/DatabaseUrl.h"
+#include "server/engine/PgStatements.h"
 #include "server/engine/SqlConnection.h"
 
 #include <QString>
@@ -10,8 +11,9 @@ struct pg_result;
 
 // A PostgreSQL connection through libpq. Every statement goes to the engine as one statement of the
 // extended query protocol, which refuses a second one in the same text (the simple protocol, which
-// Qt's driver uses even for its prepared statements, would run them all). A watched connection,
-// the one client statements run on, cancels a statement whose client has gone.
+// Qt's driver uses even for its prepared statements, would run them all); a text that comes again
+// runs as a statement prepared on the connection (PgStatements). A watched connection, the one
+// client statements run on, cancels a statement whose client has gone.
 class PgConnection : public SqlConnection {
 public:
     // user: the role to log in as; options: run-time settings of the session ("-c name=value ...").
@@ -40,6 +42,9 @@ private:
     // The statement's last result; nullptr when the connection broke.
     pg_result* execute(const PreparedSql& sql);
     bool send(const PreparedSql& sql);
+    // The name the statement runs under, prepared now if this is its first use by name; empty for
+    // one to run unnamed.
+    QByteArray nameFor(const QByteArray& text, int count, const unsigned int* types);
     void waitForResult();
     [[noreturn]] void fail(pg_result* result);
     // Ends a query whose rows nobody reads any more.
@@ -48,6 +53,7 @@ private:
     void endCopy();
 
     pg_conn* connection_ = nullptr;
+    PgStatements statements_;
     bool watched_;
     bool cancelledForPeer_ = false;
 };

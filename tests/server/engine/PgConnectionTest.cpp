@@ -69,6 +69,57 @@ TEST_F(PgConnectionTest, ACopyIsRefusedAndTheConnectionServesTheNextStatement)
     }
 }
 
+// The engine's own list of what this connection has prepared.
+int preparedCount(PgConnection& connection, const QString& text)
+{
+    const auto count = connection.run(
+        {QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?"), {QStringLiteral("%") + text}});
+    count->next();
+    return count->value(0).toInt();
+}
+
+TEST_F(PgConnectionTest, AStatementThatComesAgainRunsPreparedWithEachCallsValues)
+{
+    connection_->run({QStringLiteral("INSERT INTO prueba (a, b) VALUES (1, 'uno'), (2, 'dos'), (3, 'tres')"), {}});
+    const QString select = QStringLiteral("SELECT b FROM prueba WHERE a = ?");
+    const auto b = [&](const QVariant& a) {
+        const auto row = connection_->run({select, {a}});
+        return row->next() ? row->value(0).toString() : QStringLiteral("(ninguna)");
+    };
+    const QString prepared = QStringLiteral("SELECT b FROM prueba WHERE a = $1");
+    EXPECT_EQ(b(1), QStringLiteral("uno"));
+    EXPECT_EQ(preparedCount(*connection_, prepared), 0) << "a text sent once is not prepared";
+    EXPECT_EQ(b(2), QStringLiteral("dos"));
+    EXPECT_EQ(b(3), QStringLiteral("tres"));
+    EXPECT_EQ(preparedCount(*connection_, prepared), 1);
+    // Other parameter types make a statement of their own; texts and nulls both go untyped, and
+    // share theirs.
+    EXPECT_EQ(b(QStringLiteral("2")), QStringLiteral("dos"));
+    EXPECT_EQ(b(QStringLiteral("3")), QStringLiteral("tres"));
+    EXPECT_EQ(b(QVariant()), QStringLiteral("(ninguna)"));
+    EXPECT_EQ(b(QStringLiteral("1")), QStringLiteral("uno"));
+    EXPECT_EQ(preparedCount(*connection_, prepared), 2);
+
+    // A prepared statement outlives the transaction it was prepared in, rolled back or not, and a
+    // query read one row at a time runs prepared as well.
+    connection_->control(QStringLiteral("BEGIN"));
+    EXPECT_EQ(b(1), QStringLiteral("uno"));
+    connection_->control(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(b(2), QStringLiteral("dos"));
+    for (int pass = 0; pass < 3; ++pass) {
+        auto rows = connection_->query({QStringLiteral("SELECT a FROM prueba WHERE a >= ? ORDER BY a"), {2}}, 1000);
+        ASSERT_TRUE(rows->next());
+        EXPECT_EQ(rows->value(0).toInt(), 2);
+        ASSERT_TRUE(rows->next());
+        EXPECT_FALSE(rows->next());
+    }
+    EXPECT_TRUE(connection_->isIdle());
+
+    // A second statement in the text is refused however often it comes.
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(failureOf(QStringLiteral("SELECT 1; DROP TABLE prueba")), QStringLiteral("Solo se admite una sentencia SQL por llamada"));
+}
+
 TEST_F(PgConnectionTest, AQueryReadOneRowAtATimeRefusesALargeRowInTheDatabase)
 {
     // Made by the query, so that no compression of the stored values hides their size.
