@@ -10,14 +10,14 @@
 #include "platform/ui/Dialogs.h"
 #include "services/TscExcelExport.h"
 
+#include "MemoryProbe.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fstream>
-#include <malloc.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -65,39 +65,21 @@ QString textOf(const Variant& value, int column)
     }
 }
 
-// A memory figure of /proc/self/status ("VmRSS:" resident, "VmHWM:" the peak since the last reset),
-// in bytes.
-double statusBytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) * 1024;
-    return 0;
-}
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 struct Measure {
     double ms = 0;
     double bytes = 0;
 };
 
-// Freed memory goes back to the system first, so that what a run reuses of an earlier one's heap
-// does not hide its own growth.
 template <typename Work>
 Measure measure(Work&& work)
 {
-    malloc_trim(0);
-    resetPeak();
-    const double before = statusBytes("VmRSS:");
+    MemoryProbe probe;
+    probe.start();
     QElapsedTimer timer;
     timer.start();
     work();
-    return {double(timer.nsecsElapsed()) / 1e6, statusBytes("VmHWM:") - before};
+    probe.stop();
+    return {double(timer.nsecsElapsed()) / 1e6, double(probe.peakGrowth())};
 }
 
 void bareLoop(const DataPacket& packet, const QString& fileName, const QByteArray& workDir)
