@@ -12,6 +12,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigateBtn.h"
 #include "platform/ui/NotifyEvent.h"
+#include "services/IWfServiceImpl.h"
 #include "services/TArregloCampos.h"
 #include "ui_TfrmFormaMaestro.h"
 
@@ -39,6 +40,7 @@ class SDCOMConnection;
 class SDataSource;
 class SaveDialog;
 class TEstadoModulo;
+class TFrameWorkFlow;
 class TVDatasetLog;
 
 // The suite's master form, ancestor of every master-data screen: it signs the module on at the
@@ -50,7 +52,7 @@ class TVDatasetLog;
 // its own controls into ScBFrm and its dataset into dtsFrm and DBQbe1 before the start-up runs.
 // The module-level variables of its unit are those of the module state current when the form was
 // created (Modulo()).
-class TfrmFormaMaestro : public TFrmCliAncestro, public Ui::TfrmFormaMaestro {
+class TfrmFormaMaestro : public TFrmCliAncestro, public Ui::TfrmFormaMaestro, public IWfServiceImpl {
     Q_OBJECT
 
 public:
@@ -172,13 +174,29 @@ public:
     virtual void LogRegistro2Click(QObject* Sender);
     virtual void LogGeneral2Click(QObject* Sender);
 
-    // Workflow services of the form.
-    void FlujoDeRegistroExistente(const Variant& Flujo);
-    void CargarPanelWorkFlow(const Variant& CasCont);
+    // Workflow services of the form (TfrmFormaMaestroWorkFlow.cpp).
+    void CargarPanelWorkFlow(const Variant& CasCont) override;
+    void FlujoDeRegistroExistente(const Variant& Flujo) override;
+    // Controls named by a field the process makes read-only are disabled (grids made read-only);
+    // a control is enabled again only when this service was what disabled it.
+    void AplicarModosCampos(int Flujo, int Proceso) override;
+    void CargarValoresCaso() override;
+    void EstablecerProceso(const Variant& Proceso) override;
+    void DerechosDocumento(int Flujo, int Proceso, bool& Eliminar, bool& Cargar, bool& Leer, bool& Ver,
+                           bool& TieneDocumento) override;
+    void AsignarTextoFlujo(const QString& Texto) override;
+    void AsignarCodigoFlujo(int Codigo) override;
+    void AsignarTextoProceso(const QString& Texto) override;
+    void AsignarCodigoProceso(int Codigo) override;
+    void AsignarTextoTarea(const QString& Texto) override;
+    void AsignarCodigoTarea(int Codigo) override;
+    void AsignarParametro(const QString& Nombre, int Valor) override;
+    Variant ObtenerCasCont() override;
+    int BuscarTareaDependiente(int CasCont) override;
+    void AplicarReglasTransicion(const QString& Filtro, bool& Existen, QString& Condicion) override;
     void ValidarTareaAlBorrar(int CasCont);
-    void AplicarReglasTransicion(const QString& Filtro, bool& Existen, QString& Condicion);
-    int BuscarTareaDependiente(int CasCont);
-    void CargarValoresCaso();
+    // The panel of the module, created on first use.
+    TFrameWorkFlow* PanelWorkFlow();
 
     // Tools the start-up builds; their commands belong to the tool menus and filters.
     void CargarBitmapsMenu();
@@ -303,6 +321,10 @@ private:
     QString CondicionVerificada(const QString& Filtro, QList<std::pair<QString, QString>>& Valores) const;
     void IniciarRegistroFiltrado(const QList<std::pair<QString, QString>>& Valores);
     void OcultarBotones(NavButtonSet Botones);
+    void AplicarModoControl(QWidget& Control, const QList<std::pair<QString, bool>>& Modos);
+    // The flow and process of the scratch dataset's row in the panel; false when there is no row.
+    bool MostrarTarea(TFrameWorkFlow& Panel, const QString& CampoProceso);
+    void MostrarDerechosDocumento(TFrameWorkFlow& Panel);
     static QString TipoError(std::exception_ptr E);
 
     TEstadoModulo& modulo_;
@@ -356,6 +378,13 @@ private:
     Variant FCodProc;
     Variant FCasCont;
     Variant FCodFluj;
+    Variant FWFNewCasCont;
+    bool FWFVerFile = false;
+    bool FWFLecFile = false;
+    bool FWFCarFile = false;
+    bool FWFEliFile = false;
+    // What AplicarModosCampos disabled (or made read-only), the only controls it enables again.
+    QList<QPointer<QWidget>> FControlesFlujo;
     quint32 gWrTamano = 0;
 
     TVSiblingLibraries* FLibrerias;

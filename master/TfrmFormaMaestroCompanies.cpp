@@ -162,14 +162,19 @@ void TfrmFormaMaestro::AbrirConFiltroInicial()
                 const qsizetype igual = original.indexOf(u'=');
                 const qsizetype barra = original.indexOf(u'|', original.indexOf(u'|') + 1);
                 const int caso = strToInt(original.mid(igual + 1, barra - igual - 1));
+                // The rest of the conditions comes from the filter without its workflow part, whose
+                // parameters are no fields of the data.
+                const qsizetype resto = filtro.indexOf(u'|', filtro.indexOf(u'|') + 1);
                 filtro = QStringLiteral("AND|CAS_CONT=") + QString::number(BuscarTareaDependiente(caso)) +
-                         (barra < 0 ? QString() : original.mid(barra));
+                         (resto < 0 ? QString() : filtro.mid(resto));
             }
             condicion = Text::trim(filtro).replace(u'|', u' ');
         }
     }
     QList<std::pair<QString, QString>> valores;
-    DBQbe1->Vquery(QStringLiteral(" AND ") + (deReglas ? condicion : CondicionVerificada(condicion, valores)));
+    // The rules' condition starts with its own " AND ".
+    const QString reglas = condicion.mid(QStringLiteral(" AND ").size());
+    DBQbe1->Vquery(QStringLiteral(" AND ") + (deReglas ? reglas : CondicionVerificada(condicion, valores)));
     IniciarRegistroFiltrado(valores);
 }
 

@@ -5,7 +5,6 @@
 #include "framework/data/SDCOMConnection.h"
 #include "framework/data/SDataSource.h"
 #include "framework/data/TVSiblingLibraries.h"
-#include "lookup/QbeLiteral.h"
 #include "master/TEstadoModulo.h"
 #include "master/TCursorAlTerminar.h"
 #include "platform/core/Conversions.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/NavButton.h"
+#include "services/ConsultaTemporal.h"
 
 #include <new>
 
@@ -138,18 +138,6 @@ void TfrmFormaMaestro::FlujoDeRegistroExistente(const Variant& Flujo)
     CdsTemporal->close();
 }
 
-// The panel is loaded only for a form opened on a workflow case; without a flow and without a
-// task there is nothing to show.
-void TfrmFormaMaestro::CargarPanelWorkFlow(const Variant& CasCont)
-{
-    if (!FExisPCasCont)
-        return;
-    FCasCont = FWFRegExis ? Variant::null() : CasCont;
-    FCodProc = Variant::null();
-    if (Modulo().gFrmWorkFlow)
-        Modulo().gFrmWorkFlow->hide();
-}
-
 void TfrmFormaMaestro::ValidarTareaAlBorrar(int CasCont)
 {
     CdsTemporal->close();
@@ -166,20 +154,6 @@ void TfrmFormaMaestro::ValidarTareaAlBorrar(int CasCont)
     abortSilently();
 }
 
-namespace {
-
-// Opens the scratch dataset on a statement whose parameters take the given values in order.
-void abrirTemporal(SClientDataSet& temporal, const QString& sql, const QList<std::pair<QString, Variant>>& valores)
-{
-    temporal.close();
-    temporal.setCommandText(sql);
-    for (const auto& [nombre, valor] : valores)
-        temporal.params().paramByName(nombre).setValue(valor);
-    temporal.open();
-}
-
-} // namespace
-
 // The rules of the flow's initial transition say which records a new case may start from: the
 // employee of the filter and the rule values, each written as a quoted literal.
 void TfrmFormaMaestro::AplicarReglasTransicion(const QString& Filtro, bool& Existen, QString& Condicion)
@@ -192,7 +166,7 @@ void TfrmFormaMaestro::AplicarReglasTransicion(const QString& Filtro, bool& Exis
     const QString empleado = tercero < 0 ? QString() : Text::trim(Filtro.mid(tercero + 1));
     int codigo = 0;
     const bool esNumero = tryStrToInt(empleado, codigo);
-    abrirTemporal(*CdsTemporal,
+    ConsultaTemporal::Abrir(*CdsTemporal,
                   QStringLiteral("SELECT B.COD_CAMP, B.TIP_VALO, B.VAL_VALO FROM WF_NTRAN A, WF_NTREG B WHERE "
                                  "A.COD_FLUJ = B.COD_FLUJ AND A.COD_PROO = B.COD_PROO   AND A.COD_PROD = B.COD_PROD AND "
                                  "A.COD_FLUJ = :P_COD_FLUJ  AND A.TIP_TRAN = 'I'"),
@@ -205,8 +179,9 @@ void TfrmFormaMaestro::AplicarReglasTransicion(const QString& Filtro, bool& Exis
         if (CdsTemporal->fieldByName(QStringLiteral("TIP_VALO")).asString() != u"E")
             continue;
         const QString campo = Text::trim(CdsTemporal->fieldByName(QStringLiteral("COD_CAMP")).asString());
-        if (!QbeLiteral::isColumnReference(campo))
-            throw Exception(QStringLiteral("La regla del flujo nombra un campo no válido: \"%1\".").arg(campo));
+        // The rule's field becomes part of the statement: it must be one of the main dataset's.
+        if (!DatasetMaestro() || !DatasetMaestro()->findField(campo))
+            throw Exception(QStringLiteral("La regla del flujo nombra un campo que no es de los datos: \"%1\".").arg(campo));
         const QStringList valores = CdsTemporal->fieldByName(QStringLiteral("VAL_VALO")).asString().split(u',');
         QStringList literales;
         for (const QString& valor : valores)
@@ -220,7 +195,7 @@ void TfrmFormaMaestro::AplicarReglasTransicion(const QString& Filtro, bool& Exis
 
 int TfrmFormaMaestro::BuscarTareaDependiente(int CasCont)
 {
-    abrirTemporal(*CdsTemporal, QStringLiteral("SELECT CAS_CONT FROM WF_NTARX WHERE CAS_DEPE = :P_CAS_DEPE"),
+    ConsultaTemporal::Abrir(*CdsTemporal, QStringLiteral("SELECT CAS_CONT FROM WF_NTARX WHERE CAS_DEPE = :P_CAS_DEPE"),
                   {{QStringLiteral("P_CAS_DEPE"), CasCont}});
     const int tarea = CdsTemporal->isEmpty() ? 0 : CdsTemporal->fieldByName(QStringLiteral("CAS_CONT")).asInteger();
     CdsTemporal->close();
@@ -237,14 +212,14 @@ void TfrmFormaMaestro::CargarValoresCaso()
     if (!editando || (!conCaso && (FCodFluj.isEmptyOrNull() || FCodProc.isEmptyOrNull())))
         return;
     if (conCaso) {
-        abrirTemporal(*CdsTemporal,
+        ConsultaTemporal::Abrir(*CdsTemporal,
                       QStringLiteral(" SELECT B.COD_CAMP, B.CAL_VRMT, B.CAM_VRMT  FROM WF_NTARE A, WF_NPCAM B  WHERE "
                                      "A.COD_FLUJ = B.COD_FLUJ    AND A.COD_PROC = B.COD_PROC    AND A.CAS_CONT = :P_CAS_CONT"),
                       {{QStringLiteral("P_CAS_CONT"), FCasCont}});
     } else {
         if (Field* empleado = dataSet->findField(QStringLiteral("COD_EMPL")); empleado && !FWFCodEmpl.isEmptyOrNull())
             empleado->setValue(FWFCodEmpl);
-        abrirTemporal(*CdsTemporal,
+        ConsultaTemporal::Abrir(*CdsTemporal,
                       QStringLiteral(" SELECT B.COD_CAMP, B.CAL_VRMT, B.CAM_VRMT  FROM WF_NPCAM B  WHERE "
                                      "B.COD_FLUJ = :P_COD_FLUJ   AND B.COD_PROC = :P_COD_PROC"),
                       {{QStringLiteral("P_COD_FLUJ"), FCodFluj}, {QStringLiteral("P_COD_PROC"), FCodProc}});
