@@ -322,8 +322,8 @@ private:
     void IniciarRegistroFiltrado(const QList<std::pair<QString, QString>>& Valores);
     void OcultarBotones(NavButtonSet Botones);
     void AplicarModoControl(QWidget& Control, const QList<std::pair<QString, bool>>& Modos);
-    // The flow and process of the scratch dataset's row in the panel; false when there is no row.
-    bool MostrarTarea(TFrameWorkFlow& Panel, const QString& CampoProceso);
+    // The flow and process of the scratch dataset's row in the panel, empty without a row.
+    void MostrarTarea(TFrameWorkFlow& Panel, const QString& CampoProceso);
     void MostrarDerechosDocumento(TFrameWorkFlow& Panel);
     static QString TipoError(std::exception_ptr E);
 

@@ -15,16 +15,10 @@
 
 #include <QBoxLayout>
 #include <QSet>
-#include <algorithm>
 #include <functional>
 #include <optional>
 
 namespace {
-
-bool esNumero(const QString& texto)
-{
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 bool sinTarea(const Variant& casCont)
 {
@@ -101,7 +95,7 @@ void TfrmFormaMaestro::CargarPanelWorkFlow(const Variant& CasCont)
         panel->setCodFluj(FCodFluj);
         if (!panel->WEdtCodFluj->text().isEmpty() && !panel->WEdtCodProc->text().isEmpty())
             AplicarModosCampos(panel->WEdtCodFluj->text().toInt(), panel->WEdtCodProc->text().toInt());
-        if (esNumero(panel->WEdtCodProc->text()))
+        if (TFrameWorkFlow::EsNumero(panel->WEdtCodProc->text()))
             EstablecerProceso(panel->WEdtCodProc->text().toInt());
         panel->setCodProc(FCodProc);
         panel->WFCargarProcesos(qint16(FCodFluj.toInt()));
@@ -132,7 +126,7 @@ void TfrmFormaMaestro::CargarPanelWorkFlow(const Variant& CasCont)
 }
 
 // The row of the initial transition or of the task; a task's row also carries its observations.
-bool TfrmFormaMaestro::MostrarTarea(TFrameWorkFlow& Panel, const QString& CampoProceso)
+void TfrmFormaMaestro::MostrarTarea(TFrameWorkFlow& Panel, const QString& CampoProceso)
 {
     const bool hayFila = !CdsTemporal->isEmpty();
     const auto texto = [&](const char* campo) {
@@ -142,12 +136,11 @@ bool TfrmFormaMaestro::MostrarTarea(TFrameWorkFlow& Panel, const QString& CampoP
         Panel.setWFObserva(texto("OBS_ERVA"));
     Panel.MostrarFlujo(texto("COD_FLUJ"), texto("NOM_FLUJ"), texto(CampoProceso.toLatin1().constData()), texto("NOM_PROC"));
     CdsTemporal->close();
-    return hayFila;
 }
 
 void TfrmFormaMaestro::MostrarDerechosDocumento(TFrameWorkFlow& Panel)
 {
-    if (!esNumero(Panel.WEdtCodFluj->text()) || !esNumero(Panel.WEdtCodProc->text()))
+    if (!TFrameWorkFlow::EsNumero(Panel.WEdtCodFluj->text()) || !TFrameWorkFlow::EsNumero(Panel.WEdtCodProc->text()))
         return;
     bool tieneDocumento = false;
     DerechosDocumento(Panel.WEdtCodFluj->text().toInt(), Panel.WEdtCodProc->text().toInt(), FWFEliFile, FWFCarFile,

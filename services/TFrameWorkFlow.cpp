@@ -28,12 +28,6 @@ namespace {
 
 const QString SinDestino = QStringLiteral("No Ha Seleccionado Un Destino Para La Tarea");
 
-// One or more characters, all digits.
-bool esNumero(const QString& texto)
-{
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 bool editando(const DataSet& registro)
 {
     return registro.state() == DataSetState::Edit || registro.state() == DataSetState::Insert;
@@ -67,6 +61,11 @@ bool esFecha(FieldType tipo)
 }
 
 } // namespace
+
+bool TFrameWorkFlow::EsNumero(const QString& Texto)
+{
+    return !Texto.isEmpty() && std::all_of(Texto.begin(), Texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 TFrameWorkFlow::TFrameWorkFlow(QWidget* Owner) : QFrame(Owner)
 {
@@ -107,6 +106,12 @@ Variant TFrameWorkFlow::ValorRegistro(const QString& Campo) const
     const DataSet* registro = Registro();
     const Field* campo = registro ? registro->findField(Campo) : nullptr;
     return campo ? campo->value() : Variant::null();
+}
+
+double TFrameWorkFlow::EmpleadoRegistro() const
+{
+    const Variant empleado = ValorRegistro(QStringLiteral("COD_EMPL"));
+    return empleado.isEmptyOrNull() ? 0 : empleado.toDouble();
 }
 
 int TFrameWorkFlow::Empresa() const
@@ -191,7 +196,7 @@ void TFrameWorkFlow::WFRegistrarSecuencial()
     QString proceso;
     QString estado;
     Destino(proceso, estado);
-    if (esNumero(proceso))
+    if (EsNumero(proceso))
         WFValidarEvento(QStringLiteral("B"));
     if (entero(FCasCont) != 0)
         return;
@@ -246,7 +251,7 @@ void TFrameWorkFlow::WFEjecutarTransicion()
         WFNuevaTarea(proceso, estado);
     else if (!WFCambiarProceso(proceso, estado))
         return;
-    if (esNumero(proceso)) {
+    if (EsNumero(proceso)) {
         WFValidarEvento(QStringLiteral("A"));
         WFGenerarDocumento();
     }
@@ -263,10 +268,7 @@ void TFrameWorkFlow::WFNuevaTarea(const QString& Proceso, const QString& Estado)
     try {
         registrada = Servicio()->newTarea(FWFNewCasCont.toInt(), WFObtenerCodEmpl(), FCodFluj.toInt(),
                                           strToIntDef(Proceso, 0), strToIntDef(Estado, 0),
-                                          observaciones->MmObserva->toPlainText(), Empresa(),
-                                          ValorRegistro(QStringLiteral("COD_EMPL")).isEmptyOrNull()
-                                              ? 0
-                                              : ValorRegistro(QStringLiteral("COD_EMPL")).toDouble(),
+                                          observaciones->MmObserva->toPlainText(), Empresa(), EmpleadoRegistro(),
                                           varToStr(ValorRegistro(QStringLiteral("NRO_CONT"))));
     } catch (...) {
         WFDevolverCasCont();
@@ -327,7 +329,7 @@ bool TFrameWorkFlow::WFCambiarProceso(const QString& Proceso, const QString& Est
 
 void TFrameWorkFlow::WFValidarEvento(const QString& Evento)
 {
-    if (!Registro() || !esNumero(WEdtCodFluj->text()) || !esNumero(WEdtCodProc->text()))
+    if (!Registro() || !EsNumero(WEdtCodFluj->text()) || !EsNumero(WEdtCodProc->text()))
         return;
     const auto servicio = Servicio();
     const QString validaciones =
@@ -339,9 +341,7 @@ void TFrameWorkFlow::WFValidarEvento(const QString& Evento)
         if (puntoYComa >= 0)
             for (const QString& especificacion : entrada.mid(puntoYComa + 1).split(u','))
                 valores.append(WFValorParametro(especificacion));
-        const Variant empleado = ValorRegistro(QStringLiteral("COD_EMPL"));
-        if (servicio->validarFuncionString(empleado.isEmptyOrNull() ? 0 : empleado.toDouble(), strToIntDef(codigo, 0),
-                                           valores))
+        if (servicio->validarFuncionString(EmpleadoRegistro(), strToIntDef(codigo, 0), valores))
             continue;
         ConsultaTemporal::Abrir(*FTemporal,
                                 QStringLiteral("SELECT * FROM WF_NPPVA WHERE COD_FLUJ = :P_COD_FLUJ AND COD_PROC = "

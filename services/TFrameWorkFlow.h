@@ -50,6 +50,9 @@ public:
     // Process code "_" state code of each destination, at the combo's positions.
     const QStringList& WFProcEsta() const { return FWFProcEsta; }
 
+    // One or more characters, all digits: a code of a process or a flow as the panel shows it.
+    static bool EsNumero(const QString& Texto);
+
     // The destinations of the current task.
     void WFCargarProcesos(qint16 pCodFluj);
     QString WFObtenerUrlServicio();
@@ -71,6 +74,8 @@ private:
     std::shared_ptr<ServiceSoap> Servicio();
     DataSet* Registro() const;
     Variant ValorRegistro(const QString& Campo) const;
+    // The record's employee; 0 when it has none.
+    double EmpleadoRegistro() const;
     int Empresa() const;
     // The selected destination's process and state codes; raises when there is none.
     void Destino(QString& Proceso, QString& Estado) const;
