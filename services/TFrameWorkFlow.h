@@ -46,7 +46,6 @@ public:
     void MostrarFlujo(const QString& CodFluj, const QString& NomFluj, const QString& CodProc, const QString& NomProc);
 
     const Variant& CasCont() const { return FCasCont; }
-    const Variant& WFNewCasCont() const { return FWFNewCasCont; }
     // Process code "_" state code of each destination, at the combo's positions.
     const QStringList& WFProcEsta() const { return FWFProcEsta; }
 
@@ -63,14 +62,12 @@ public:
     void WBtnAdjuntosClick(QObject* Sender);
     void WBtnVerDocuClick(QObject* Sender);
 
+private:
     // The files attached to the task, in the order the server returns them.
     QList<TArchivoFlujo> WFLeerAdjuntos();
-
     // A validation parameter's value from its specification, and a field's SQL literal.
     QString WFValorParametro(const QString& Especificacion) const;
     static QString WFLiteralCampo(const Field& Campo);
-
-private:
     std::shared_ptr<ServiceSoap> Servicio();
     DataSet* Registro() const;
     Variant ValorRegistro(const QString& Campo) const;
