@@ -24,8 +24,10 @@ QStringList parametros(const QByteArray& body)
     QXmlStreamReader xml(body);
     while (xml.readNextStartElement() && (xml.name() == u"Envelope" || xml.name() == u"Body")) {
     }
-    while (xml.readNextStartElement())
-        result << xml.name().toString() + u'=' + xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    while (xml.readNextStartElement()) {
+        const QString nombre = xml.name().toString();
+        result << nombre + u'=' + xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
     return result;
 }
 

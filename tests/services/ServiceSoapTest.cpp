@@ -2,6 +2,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/SoapBinding.h"
 #include "platform/net/SoapRegistry.h"
+#include "platform/net/SoapRequest.h"
 #include "services/ServiceSoap.h"
 #include "tests/peers/SoapPeer.h"
 #include "tests/peers/TestCertificates.h"
@@ -39,8 +40,10 @@ Cuerpo leer(const QByteArray& body)
             xml.readNext();
             if (xml.isCharacters())
                 texto += xml.text();
-            if (xml.isStartElement())
-                cuerpo.items.append(xml.name().toString() + u'=' + xml.readElementText());
+            if (xml.isStartElement()) {
+                const QString item = xml.name().toString();
+                cuerpo.items.append(item + u'=' + xml.readElementText());
+            }
         }
         cuerpo.hijos.append({nombre, texto});
     }
@@ -91,6 +94,27 @@ TEST_F(ServiceSoapTest, AValidationWithThreeValuesSendsThreeStringItems)
     EXPECT_EQ(cuerpo.items, QStringList({"string=I|7001", "string=", "string=O'Hara"}));
     peer.answer({{"validarFuncionString", false}});
     EXPECT_FALSE(servicio()->validarFuncionString(7001, 12, {}));
+}
+
+// The variant lists travel as "anyType" items, each with its schema type, which the peer checks
+// against the value. (Its validator takes no xsi:type of int, which an integer item is given.)
+TEST_F(ServiceSoapTest, AVariantListSendsTypedAnyTypeItems)
+{
+    EXPECT_EQ(servicio()->CalcularDatos(4, {Variant(QStringLiteral("O'Hara")), Variant(2.5), Variant(true)}), QString());
+    const QList<ReceivedSoapRequest> recibidos = peer.requestsFor(QStringLiteral("CalcularDatos"));
+    ASSERT_EQ(recibidos.size(), 1);
+    QXmlStreamReader xml(recibidos.first().body);
+    QStringList items;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"anyType") {
+            const QString tipo =
+                xml.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("type")).toString();
+            items << tipo + u'=' + xml.readElementText();
+        }
+    EXPECT_EQ(items, QStringList({"xsd:string=O'Hara", "xsd:double=2.5", "xsd:boolean=true"}));
+    SoapRequest entero(Espacio, QStringLiteral("CalcularDatos"));
+    entero.addTypedList(QStringLiteral("ParametrosEntrada"), QStringLiteral("anyType"), {Variant(7)});
+    EXPECT_TRUE(entero.envelope().contains("<anyType xsi:type=\"xsd:int\">7</anyType>"));
 }
 
 // The service may leave out the optional results: no destinations, no validations; a Boolean
