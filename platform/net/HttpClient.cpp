@@ -1,24 +1,18 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/CurlHandles.h"
 #include "platform/net/ESoapError.h"
 
 #include <QFile>
 #include <QHostAddress>
 #include <QUrl>
-#include <curl/curl.h>
 #include <functional>
 #include <memory>
 
 namespace {
 
-struct EasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistCleanup {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Easy = std::unique_ptr<CURL, EasyCleanup>;
-using Slist = std::unique_ptr<curl_slist, SlistCleanup>;
+using CurlHandles::Easy;
+using CurlHandles::Slist;
 
 [[noreturn]] void fail(const QString& reason)
 {
@@ -69,10 +63,7 @@ QString reasonOf(CURLcode code, const HttpSettings& settings)
 HttpReply perform(const QString& url, const HttpSettings& settings, const std::function<void(CURL*)>& prepare)
 {
     HttpClient::checkAddress(url, settings);
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK)
-        fail(QStringLiteral("No se pudo preparar la biblioteca de red para el servicio web"));
-    Easy easy(curl_easy_init());
+    Easy easy = CurlHandles::newEasy();
     if (!easy)
         fail(QStringLiteral("No se pudo preparar la conexión con el servicio web"));
     CURL* h = easy.get();
