@@ -65,7 +65,7 @@ public:
 private:
     // The files attached to the task, in the order the server returns them.
     QList<TArchivoFlujo> WFLeerAdjuntos();
-    // A validation parameter's value from its specification, and a field's SQL literal.
+    // A validation parameter's value from its definition, and a field's SQL literal.
     QString WFValorParametro(const QString& Especificacion) const;
     static QString WFLiteralCampo(const Field& Campo);
     std::shared_ptr<ServiceSoap> Servicio();

@@ -2,11 +2,11 @@
 
 #include "platform/net/CurlHandles.h"
 #include "platform/net/EFtpError.h"
+#include "platform/net/LoopbackHost.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -47,12 +47,6 @@ void checkName(const QString& name)
 {
     if (!isSegment(name))
         fail(QStringLiteral("El nombre de archivo \"%1\" no es válido en el servidor de archivos").arg(name));
-}
-
-bool isLoopback(const QString& host)
-{
-    const QHostAddress address(host);
-    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || (!address.isNull() && address.isLoopback());
 }
 
 // The reasons of a failed connection or login, which callers tell apart from a refused operation.
@@ -208,7 +202,7 @@ void FtpClient::connect()
         fail(QStringLiteral("No se ha indicado un servidor de archivos válido"), true);
     if (settings_.port <= 0 || settings_.port > 65535)
         fail(QStringLiteral("El puerto %1 del servidor de archivos no es válido").arg(settings_.port), true);
-    if (settings_.plain && !settings_.plainAllowed && !isLoopback(settings_.host.trimmed()))
+    if (settings_.plain && !settings_.plainAllowed && !isLoopbackHost(settings_.host.trimmed()))
         fail(QStringLiteral("El servidor de archivos %1 no está autorizado para FTP sin cifrar").arg(settings_.host.trimmed()), true);
     Easy handle = CurlHandles::newEasy();
     if (!handle)

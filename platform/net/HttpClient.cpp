@@ -2,9 +2,9 @@
 
 #include "platform/net/CurlHandles.h"
 #include "platform/net/ESoapError.h"
+#include "platform/net/LoopbackHost.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -30,14 +30,6 @@ size_t collect(char* data, size_t size, size_t count, void* target)
 {
     static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
     return size * count;
-}
-
-bool isLoopback(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 QString reasonOf(CURLcode code, const HttpSettings& settings)
@@ -97,7 +89,7 @@ void HttpClient::checkAddress(const QString& url, const HttpSettings& settings)
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         fail(QStringLiteral("La dirección del servicio web \"%1\" no es una dirección http o https válida").arg(url));
-    if (scheme == u"http" && !isLoopback(parsed.host())
+    if (scheme == u"http" && !isLoopbackHost(parsed.host())
         && !settings.plainHosts.contains(parsed.host(), Qt::CaseInsensitive))
         fail(QStringLiteral("El servicio web de \"%1\" no usa HTTPS; sin cifrar solo se admite el propio equipo o un "
                             "servidor que la configuración nombre")
