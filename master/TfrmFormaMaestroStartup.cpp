@@ -138,7 +138,10 @@ void TfrmFormaMaestro::AsignarGlifos()
             asignarGlifo(boton, QStringLiteral("VNivel"));
     }
     const std::pair<SpeedButton*, const char*> herramientas[] = {
-        {SpeedButton1, "GRILLA"}, {SpeedButton2, "COPIAR"}, {SpeedButton4, "PEGAR"}, {SpFiltroFecha, "FECHA"}};
+        {SpeedButton1, "GRILLA"},     {spbReporte, "IMPRIMIR"},      {spbPreview, "PRELIMINAR"},
+        {SpdBttnGraph, "GRAFICA"},    {SpdBttnReportes, "REPORTES"}, {SpBAyuda, "WORD"},
+        {SpdBttnCorreo, "CORREO"},    {SpeedButton2, "COPIAR"},      {SpeedButton4, "PEGAR"},
+        {SpExportaExcel, "EXCEL"},    {spAccessExport, "BASEDATOS"}, {SpFiltroFecha, "FECHA"}};
     for (const auto& [boton, recurso] : herramientas)
         asignarGlifo(boton, QString::fromLatin1(recurso));
     for (TVNavegador* navegador : componentesDe<TVNavegador>(this))

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -223,6 +224,68 @@ QHash<QString, Drawing> drawings()
              p.drawRect(QRectF(7.5, 14.5, 10, 7));
              p.drawLine(QPointF(9, 17), QPointF(16, 17));
              p.drawLine(QPointF(9, 19), QPointF(16, 19));
+         }},
+        {QStringLiteral("PRELIMINAR"),
+         [](QPainter& p) {
+             sheet(p, Qt::white);
+             p.setPen(QPen(ink, 1.5));
+             p.setBrush(QColor(200, 225, 255, 200));
+             p.drawEllipse(QRectF(9.5, 9.5, 8, 8));
+             p.setPen(QPen(ink, 2.5));
+             p.drawLine(QPointF(16.5, 16.5), QPointF(21, 21));
+         }},
+        {QStringLiteral("GRAFICA"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 21.5));
+             p.drawLine(QPointF(3.5, 21.5), QPointF(21.5, 21.5));
+             const std::pair<qreal, QColor> columns[] = {
+                 {14, QColor(200, 60, 50)}, {8, QColor(60, 150, 70)}, {11, navigatorBlue}};
+             qreal x = 6;
+             for (const auto& [height, colour] : columns) {
+                 p.fillRect(QRectF(x, 21 - height, 4, height), colour);
+                 x += 5;
+             }
+         }},
+        {QStringLiteral("REPORTES"),
+         [](QPainter& p) {
+             sheet(p, QColor(255, 250, 230));
+             p.fillRect(QRectF(8, 5, 7, 3), navigatorBlue);
+         }},
+        {QStringLiteral("WORD"),
+         [](QPainter& p) {
+             sheet(p, QColor(220, 232, 255));
+             p.setPen(QPen(navigatorBlue, 1.8));
+             p.drawPolyline(QPolygonF({{6.5, 9}, {8.5, 17}, {11, 11}, {13.5, 17}, {15.5, 9}}));
+         }},
+        {QStringLiteral("CORREO"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(250, 245, 225));
+             p.drawRect(QRectF(2.5, 6.5, 20, 13));
+             p.drawPolyline(QPolygonF({{2.5, 6.5}, {12.5, 14}, {22.5, 6.5}}));
+         }},
+        {QStringLiteral("EXCEL"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(3.5, 4.5, 18, 16));
+             p.fillRect(QRectF(4, 5, 17, 3.5), QColor(30, 120, 60));
+             for (qreal y : {12.5, 16.5})
+                 p.drawLine(QPointF(4, y), QPointF(21, y));
+             for (qreal x : {9.5, 15.5})
+                 p.drawLine(QPointF(x, 8.5), QPointF(x, 20));
+         }},
+        {QStringLiteral("BASEDATOS"),
+         [](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(170, 60, 60));
+             p.drawRect(QRectF(5.5, 6.5, 14, 13));
+             p.setPen(Qt::NoPen);
+             p.drawEllipse(QRectF(5.5, 16, 14, 6));
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(210, 110, 100));
+             p.drawEllipse(QRectF(5.5, 3.5, 14, 6));
          }},
     };
 }

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Resources, ButtonGlyph,
                          ::testing::Values("VPFIELD", "NOTAS", "NOTASB", "Fecha", "FECHA1", "QBE", "VNivel",
                                            "dbn_PRIMERO", "DBN_ANTERIOR", "DBN_PROXIMO", "DBN_ULTIMO", "DBN_INSERTAR",
                                            "DBN_BORRAR", "DBN_EDITAR", "DBN_APLICAR", "DBN_CANCELAR", "DBN_REFRESCAR",
-                                           "GRILLA", "IMPRIMIR", "ARCHIVOS"));
+                                           "GRILLA", "IMPRIMIR", "ARCHIVOS", "PRELIMINAR", "GRAFICA",
+                                           "REPORTES", "WORD", "CORREO", "EXCEL", "BASEDATOS"));
 
 TEST(GlyphsTest, NamesIgnoreCaseAndUnknownNamesRaise)
 {
