@@ -9,6 +9,7 @@
 #include "tests/master/MasterFormFixture.h"
 #include "tests/peers/SoapPeer.h"
 #include "tests/server/support/QStringPrinter.h"
+#include "tests/support/ErrorDe.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -29,17 +30,6 @@ QStringList parametros(const QByteArray& body)
         result << nombre + u'=' + xml.readElementText(QXmlStreamReader::IncludeChildElements);
     }
     return result;
-}
-
-QString textoDe(const std::function<void()>& operacion)
-{
-    try {
-        operacion();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
 }
 
 // The master form on the demo designations, opened from the workflow: the demo's workflow data,
@@ -226,7 +216,7 @@ TEST_F(WorkFlowTest, ARefusedNewTaskIsAnErrorAndTheRecordKeepsNoTask)
     for (const QJsonObject& respuesta : {QJsonObject{{"newTarea", false}}, QJsonObject{{"fault", QJsonArray{"newTarea"}}}}) {
         peer.answer(respuesta);
         observar(QStringLiteral("x"), mrOk);
-        const QString error = textoDe([&] { aplicar(0); });
+        const QString error = errorDe([&] { aplicar(0); });
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(casoEnBase(1).isNull()) << error.toStdString();
         EXPECT_TRUE(designations.fieldByName(QStringLiteral("CAS_CONT")).isNull());
@@ -274,10 +264,10 @@ TEST_F(WorkFlowTest, AFailingValidationRaisesItsMessageWithTheRecordsValues)
     designations.open();
     peer.answer({{"getValidacionesQuivera", "3;EST_DESI|7;COD_EMPL,FEC_SOLI,:FEC_SOLI y :NRO_CONT :NO_EXISTE,libre"},
                  {"validarFuncionString", false}});
-    EXPECT_EQ(textoDe([&] { aplicar(1); }), QStringLiteral("Validaciones de WorkFlow: No hay mensaje para la validación [3]"));
+    EXPECT_EQ(errorDe([&] { aplicar(1); }), QStringLiteral("Validaciones de WorkFlow: No hay mensaje para la validación [3]"));
     peer.answer({{"getValidacionesQuivera", "7;COD_EMPL,FEC_SOLI,:FEC_SOLI y :NRO_CONT :NO_EXISTE,libre"},
                  {"validarFuncionString", false}});
-    EXPECT_EQ(textoDe([&] { aplicar(1); }), QStringLiteral("El empleado no tiene un contrato activo para la jefatura."));
+    EXPECT_EQ(errorDe([&] { aplicar(1); }), QStringLiteral("El empleado no tiene un contrato activo para la jefatura."));
     const QList<ReceivedSoapRequest> pedidos = peer.requestsFor(QStringLiteral("validarFuncionString"));
     ASSERT_EQ(pedidos.size(), 2);
     EXPECT_EQ(parametros(pedidos[0].body), QStringList({"CodEmplTransicion=1007", "CodigoFuncion=3", "ParametrosEntrada=S|A"}));
@@ -323,7 +313,7 @@ TEST_F(WorkFlowTest, TheTransitionRulesBuildTheConditionOfANewCase)
     engine->execute(QStringLiteral("UPDATE WF_NTREG SET COD_CAMP = 'EST_DESI = EST_DESI OR 1' WHERE COD_CAMP = 'EST_DESI'"), {});
     bool existen = false;
     QString condicion;
-    EXPECT_TRUE(textoDe([&] { form->AplicarReglasTransicion(QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=2|AND|COD_EMPL=1"), existen, condicion); })
+    EXPECT_TRUE(errorDe([&] { form->AplicarReglasTransicion(QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=2|AND|COD_EMPL=1"), existen, condicion); })
                     .startsWith(QStringLiteral("La regla del flujo nombra un campo que no es de los datos")));
     form->FlujoDeRegistroExistente(1);
     form->AplicarReglasTransicion(QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=1|AND|COD_EMPL=1007"), existen, condicion);
@@ -361,7 +351,7 @@ TEST_F(WorkFlowTest, AFlowOnAnExistingRecordMakesTheNewTaskDependOnTheRecordsTas
 
     engine->execute(QStringLiteral("UPDATE NM_ZLVNT SET CAS_CONT = NULL WHERE COD_EMPR = 1 AND RMT_REGI = 2"), {});
     abrir("AND|CAS_CONT=0|AND|COD_FLUJ=2|AND|COD_EMPL=1007");
-    EXPECT_EQ(textoDe([&] { aplicar(0); }), QStringLiteral("El Flujo Seleccionado es de Registro Anterior, pero el "
+    EXPECT_EQ(errorDe([&] { aplicar(0); }), QStringLiteral("El Flujo Seleccionado es de Registro Anterior, pero el "
                                                             "Registro Anterior No Posee Secuencial de WorkFlow"));
     EXPECT_EQ(peer.requestsFor(QStringLiteral("newTarea")).size(), 1);
 }
@@ -424,7 +414,7 @@ TEST_F(WorkFlowTest, TheDocumentIsProducedAndOpenedOnlyAsAWebLink)
     EXPECT_EQ(parametros(peer.requestsFor(QStringLiteral("generarDocumento")).last().body),
               QStringList({"CasCont=1001", "CodEmpr=1", "CodEmplLogin=1007", "CodEmplSolicitante=1007"}));
     engine->execute(QStringLiteral("UPDATE GN_WEBSE SET WUE_URLU = 'file:///tmp/' WHERE TIP_SERV = 'A'"), {});
-    EXPECT_TRUE(textoDe([&] { panel().WBtnVerDocuClick(nullptr); }).startsWith(QStringLiteral("El visor de documentos no tiene")));
+    EXPECT_TRUE(errorDe([&] { panel().WBtnVerDocuClick(nullptr); }).startsWith(QStringLiteral("El visor de documentos no tiene")));
     EXPECT_EQ(abiertos.size(), 1);
     Launcher::setOpener({});
 }

@@ -1,7 +1,5 @@
 #include "tests/module/ZelvantFixture.h"
 
-#include "platform/core/Exceptions.h"
-
 void ZelvantTest::SetUp()
 {
     servidor_ = std::make_unique<DemoServer>();
@@ -40,13 +38,3 @@ std::vector<std::vector<Variant>> ZelvantTest::filas(const QString& sentencia, c
     return engine().select(sentencia, valores);
 }
 
-QString errorDe(const std::function<void()>& operacion)
-{
-    try {
-        operacion();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}

@@ -7,6 +7,7 @@
 #include "tests/module/FormaZelvantPrueba.h"
 #include "tests/server/support/DemoServer.h"
 #include "tests/server/support/QStringPrinter.h"
+#include "tests/support/ErrorDe.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,5 +44,3 @@ private:
     QPointer<TDtmZelvant> dtm_;
 };
 
-// The text of the error operation raises; fails the test when it raises none.
-QString errorDe(const std::function<void()>& operacion);
