@@ -213,6 +213,9 @@ private:
     QString FRutaArchivo;
     int FNumeroArchivo = 0;
     QString FArchivoBorrado;
+    // The stored file an edited row named before it took a file of another kind; it goes only once
+    // the row is written with its new name.
+    QString FArchivoReemplazado;
 };
 
 // The module's one data module, created by the load export and freed by the unload export.

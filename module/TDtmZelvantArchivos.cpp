@@ -11,6 +11,8 @@
 #include "platform/ui/Dialogs.h"
 #include "services/TAlmacenArchivos.h"
 
+#include <utility>
+
 namespace {
 
 const QString Programa = QStringLiteral("VZELVANT");
@@ -120,6 +122,7 @@ void TDtmZelvant::QryGnArchiAfterEdit()
 // file: a new row needs one, and a failed transfer stops the post.
 void TDtmZelvant::QryGnArchiBeforePost()
 {
+    FArchivoReemplazado.clear();
     if (QryGnArchi->state() == DataSetState::Insert && FRutaArchivo.isEmpty())
         throw Exception(QStringLiteral("Seleccione el archivo que desea cargar..!!"));
     if (!FRutaArchivo.isEmpty())
@@ -142,10 +145,11 @@ void TDtmZelvant::SubirArchivo()
                 throw EInOutError(QStringLiteral("Sin número libre para el archivo"));
             NumerarArchivo(FNumeroArchivo + 1);
         }
-        // A file of another kind chosen for an existing row replaces the one stored before.
+        // A file of another kind chosen for an existing row replaces the one stored before, once
+        // the server has taken the row's new name.
         const QString anterior = varToStr(campo(a, "NOM_ARCH").oldValue()) + varToStr(campo(a, "EXT_ARCH").oldValue());
         if (!nuevo && anterior != nombre())
-            almacen.Borrar(anterior);
+            FArchivoReemplazado = anterior;
     } catch (const ESecurityError&) {
         throw;
     } catch (const Exception& error) {
@@ -162,7 +166,10 @@ void TDtmZelvant::SubirArchivo()
 void TDtmZelvant::QryGnArchiAfterPost()
 {
     FRutaArchivo.clear();
+    const QString reemplazado = std::exchange(FArchivoReemplazado, QString());
     AbrirArchivos();
+    if (!reemplazado.isEmpty())
+        AlmacenArchivos().Borrar(reemplazado);
 }
 
 void TDtmZelvant::QryGnArchiBeforeDelete()

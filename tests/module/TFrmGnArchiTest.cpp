@@ -226,6 +226,33 @@ TEST_P(ArchivosTest, ANewRowNeedsItsFileAndAnEditNeverRenumbers)
     EXPECT_EQ(contenido(compartida(QStringLiteral("123_VBIEDFOR_1_.pdf"))), QByteArray("otra"));
 }
 
+// The stored file a row names goes only once the row names another: a write the server refuses
+// leaves the row and its file as they were.
+TEST_P(ArchivosTest, ARefusedEditKeepsTheFileTheRowStillNames)
+{
+    exec(QStringLiteral("INSERT INTO GN_ARCHI (COD_EMPR, COD_EMPL, RMT_REGI, COD_PROG, RMT_ARCH, NOM_PRAR, NOM_ARCH, EXT_ARCH) "
+                        "VALUES (1, 123, 1, 'VZELVANT', 1, 'acta', '123_VBIEDFOR_1_acta', '.pdf')"));
+    QDir().mkpath(raiz.path() + QStringLiteral("/adjuntos"));
+    QFile anterior(compartida(QStringLiteral("123_VBIEDFOR_1_acta.pdf")));
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("primera");
+    anterior.close();
+    const QString nueva = local.write(QStringLiteral("nueva.JPG"), "segunda");
+    enVentana([&](TFrmGnArchi& ventana) {
+        pulsar(ventana, nbEdit);
+        elegir(ventana, nueva);
+        // Meanwhile another session changes the row, so this write is refused.
+        exec(QStringLiteral("UPDATE GN_ARCHI SET NOM_PRAR = 'de otra sesión' WHERE COD_EMPL = 123"));
+        esperarError();
+        pulsar(ventana, nbPost);
+        pulsar(ventana, nbCancel);
+    });
+    const auto guardadas = filasArchivos();
+    ASSERT_EQ(guardadas.size(), 1u);
+    EXPECT_EQ(varToStr(guardadas[0][3]), QStringLiteral(".pdf"));
+    EXPECT_EQ(contenido(compartida(QStringLiteral("123_VBIEDFOR_1_acta.pdf"))), QByteArray("primera"));
+}
+
 struct CasoDerechos {
     const char* nombre;
     // per_adic, per_modi, per_borr, per_cons, per_repo; nullptr: no rights row.
