@@ -36,12 +36,15 @@ bool TieneControl(const QString& Texto)
     return false;
 }
 
-// The path must still lie inside the folder once links are followed.
+// The path must still lie inside the folder once links are followed; a link whose target is not
+// there yet resolves to nothing, so it is refused too.
 void DentroDe(const QString& Carpeta, const QString& Ruta)
 {
     const QString carpeta = QFileInfo(Carpeta).canonicalFilePath();
     const QFileInfo destino(Ruta);
-    const QString resuelta = destino.exists() ? destino.canonicalFilePath() : QFileInfo(destino.path()).canonicalFilePath() + u'/' + destino.fileName();
+    const QString resuelta = destino.exists() || destino.isSymLink()
+                                 ? destino.canonicalFilePath()
+                                 : QFileInfo(destino.path()).canonicalFilePath() + u'/' + destino.fileName();
     if (carpeta.isEmpty() || !resuelta.startsWith(carpeta + u'/'))
         throw ESecurityError(QStringLiteral("Ruta no permitida: %1").arg(Ruta));
 }

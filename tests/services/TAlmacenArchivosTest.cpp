@@ -73,6 +73,12 @@ TEST_F(AlmacenCompartidoTest, DoesNotFollowALinkOutOfTheStore)
     EXPECT_THROW(compartido.Borrar(QStringLiteral("enlace.pdf")), ESecurityError);
     EXPECT_THROW(compartido.Subir(local.write(QStringLiteral("b.pdf"), "b"), QStringLiteral("enlace.pdf"), true), ESecurityError);
     EXPECT_EQ(local.read(QStringLiteral("ajeno.pdf")), QByteArray("ajeno"));
+    // Nor one whose target is not there yet: storing through it would create the file outside.
+    const QString nuevo = local.file(QStringLiteral("nuevo.pdf"));
+    ASSERT_TRUE(QFile::link(nuevo, raiz.path() + QStringLiteral("/adjuntos/colgante.pdf")));
+    EXPECT_THROW(compartido.Subir(local.write(QStringLiteral("c.pdf"), "c"), QStringLiteral("colgante.pdf"), false),
+                 ESecurityError);
+    EXPECT_FALSE(QFile::exists(nuevo));
 }
 
 TEST_F(AlmacenCompartidoTest, StoresReplacesOnlyWhenAskedAndFetchesCopies)
