@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
@@ -85,6 +86,8 @@ void BandReport::paintBand(QPainter& painter, const ReportBand& band, double top
 int BandReport::paint(QPagedPaintDevice& device) const
 {
     QPainter painter(&device);
+    if (!painter.isActive())
+        return 0;
     const double bodyTop = pageHeader_.heightMm;
     const double bodyBottom = pageSizeMm_.height() - marginsMm_.top() - marginsMm_.bottom() - pageFooter_.heightMm;
     int page = 1;
@@ -187,8 +190,9 @@ void BandReport::preview(QWidget* parent, const QString& title, const PdfInfo& p
         QObject::connect(export_, &QAction::triggered, &dialog, [this, &dialog, pdfInfo] {
             const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Exportar a PDF"), QString(),
                                                               QStringLiteral("PDF (*.pdf)"));
-            if (!file.isEmpty())
-                exportPdf(file, pdfInfo);
+            if (!file.isEmpty() && exportPdf(file, pdfInfo) == 0)
+                QMessageBox::warning(&dialog, QStringLiteral("Exportar a PDF"),
+                                     QStringLiteral("No se pudo escribir el archivo %1").arg(file));
         });
     }
     if (QPrintPreviewWidget* pages = dialog.findChild<QPrintPreviewWidget*>()) {

@@ -50,7 +50,7 @@ public:
     ReportBand recordBand(int record) const { return masterData_(record); }
 
     // Paints every page on the device, whose page layout must already be the report's; returns
-    // the number of pages.
+    // the number of pages, 0 when the device cannot be painted on (a file that cannot be written).
     int paint(QPagedPaintDevice& device) const;
     int exportPdf(const QString& fileName, const PdfInfo& info) const;
     // On the process's printer (the default one, as the page setup left it), without asking.

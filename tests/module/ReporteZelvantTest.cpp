@@ -143,6 +143,15 @@ TEST_P(ReporteTest, WalksTheRowsAsFilteredNow)
     EXPECT_TRUE(paginas.first().contains(QStringLiteral("Número de Registros de Detalle: 1")));
 }
 
+// A PDF that cannot be written is no page written.
+TEST_P(ReporteTest, APdfThatCannotBeWrittenCountsNoPage)
+{
+    mostrar();
+    const QString fuera = pdfs.file(QStringLiteral("no-existe/designaciones.pdf"));
+    EXPECT_EQ(DtmZelvant->ReporteDesignaciones()->exportPdf(fuera, {}), 0);
+    EXPECT_FALSE(QFile::exists(fuera));
+}
+
 TEST_P(ReporteTest, RefusesWhileTheDesignationIsBeingEdited)
 {
     mostrar();
