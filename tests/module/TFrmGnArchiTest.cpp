@@ -55,6 +55,14 @@ protected:
 
     QString compartida(const QString& nombre) const { return raiz.path() + QStringLiteral("/adjuntos/") + nombre; }
 
+    // A file another session left in the shared folder.
+    bool guardarCompartida(const QString& nombre, const QByteArray& datos) const
+    {
+        QDir().mkpath(raiz.path() + QStringLiteral("/adjuntos"));
+        QFile archivo(compartida(nombre));
+        return archivo.open(QIODevice::WriteOnly) && archivo.write(datos) == datos.size();
+    }
+
     // The user opens the documents of designation 1, works in the window and closes it.
     void enVentana(const std::function<void(TFrmGnArchi&)>& pasos)
     {
@@ -159,11 +167,7 @@ TEST_P(ArchivosTest, NumbersFromOneAndNeverReplacesAStoredFile)
         // Meanwhile another session posts number 1, and a file numbered 2 is left in the store.
         exec(QStringLiteral("INSERT INTO GN_ARCHI (COD_EMPR, COD_EMPL, RMT_REGI, COD_PROG, RMT_ARCH, NOM_ARCH, EXT_ARCH) "
                             "VALUES (1, 123, 1, 'VZELVANT', 1, '123_VBIEDFOR_1_foto', '.JPG')"));
-        QDir().mkpath(raiz.path() + QStringLiteral("/adjuntos"));
-        QFile otra(compartida(QStringLiteral("123_VBIEDFOR_2_foto.JPG")));
-        ASSERT_TRUE(otra.open(QIODevice::WriteOnly));
-        otra.write("de otra sesión");
-        otra.close();
+        ASSERT_TRUE(guardarCompartida(QStringLiteral("123_VBIEDFOR_2_foto.JPG"), "de otra sesión"));
         pulsar(ventana, nbPost);
     });
     const auto guardadas = filasArchivos();
@@ -232,11 +236,7 @@ TEST_P(ArchivosTest, ARefusedEditKeepsTheFileTheRowStillNames)
 {
     exec(QStringLiteral("INSERT INTO GN_ARCHI (COD_EMPR, COD_EMPL, RMT_REGI, COD_PROG, RMT_ARCH, NOM_PRAR, NOM_ARCH, EXT_ARCH) "
                         "VALUES (1, 123, 1, 'VZELVANT', 1, 'acta', '123_VBIEDFOR_1_acta', '.pdf')"));
-    QDir().mkpath(raiz.path() + QStringLiteral("/adjuntos"));
-    QFile anterior(compartida(QStringLiteral("123_VBIEDFOR_1_acta.pdf")));
-    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
-    anterior.write("primera");
-    anterior.close();
+    ASSERT_TRUE(guardarCompartida(QStringLiteral("123_VBIEDFOR_1_acta.pdf"), "primera"));
     const QString nueva = local.write(QStringLiteral("nueva.JPG"), "segunda");
     enVentana([&](TFrmGnArchi& ventana) {
         pulsar(ventana, nbEdit);
