@@ -63,5 +63,9 @@ SoapResponse SoapBinding::call(const SoapRequest& request)
     // A Fault comes with status 500; any other status without an envelope is a failure of its own.
     if (reply.status != 200 && reply.status != 500)
         throw ESoapError(QStringLiteral("El servicio web respondió con el estado HTTP %1").arg(reply.status));
-    return SoapResponse::read(reply.body);
+    SoapResponse response = SoapResponse::read(reply.body);
+    // A 500 whose envelope holds no Fault is still a failed call: a void operation must not count as done.
+    if (reply.status == 500)
+        throw ESoapError(QStringLiteral("El servicio web respondió con el estado HTTP 500 sin indicar la falla"));
+    return response;
 }

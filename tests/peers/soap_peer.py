@@ -9,6 +9,7 @@ a test changes them by writing answers.json in the spool folder, read at every c
   {"<operation>": <value>}       the result to give (null: no result element at all)
   {"fault": ["<operation>"]}     answer with a SOAP Fault
   {"delay": {"<operation>": s}}  wait s seconds before answering
+  {"status500": ["<operation>"]} give the answer with HTTP status 500 (a broken service's way)
 With --tls CERT KEY it serves HTTPS; --port asks for a fixed port (the demo's, by hand).
 """
 import argparse
@@ -150,7 +151,13 @@ class Recorder:
             log.write(json.dumps({"action": environ.get("HTTP_SOAPACTION"), "method": environ["REQUEST_METHOD"],
                                   "body": body.decode("utf-8", "replace")}) + "\n")
         environ["wsgi.input"] = io.BytesIO(body)
-        return self.application(environ, start_response)
+        action = (environ.get("HTTP_SOAPACTION") or "").strip('"')
+        broken = any(action.endswith("/" + operation) for operation in answers().get("status500", []))
+
+        def respond(status, headers, exc_info=None):
+            return start_response("500 Internal Server Error" if broken else status, headers, exc_info)
+
+        return self.application(environ, respond)
 
 
 class QuietHandler(WSGIRequestHandler):

@@ -141,6 +141,19 @@ TEST_F(ServiceSoapTest, ASoapFaultIsRaisedWithItsText)
     }
 }
 
+TEST_F(ServiceSoapTest, AnAnswerWithStatus500AndNoFaultIsAFailedCall)
+{
+    peer.answer({{"status500", QJsonArray{"setTransicion"}}});
+    try {
+        servicio()->setTransicion(1001, 7001, 30, 2, QStringLiteral("ok"));
+        FAIL() << "a failed call went through";
+    } catch (const ESoapFault&) {
+        FAIL() << "no Fault was sent";
+    } catch (const ESoapError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("El servicio web respondió con el estado HTTP 500 sin indicar la falla"));
+    }
+}
+
 TEST_F(ServiceSoapTest, ACallThatGetsNoAnswerInTimeFails)
 {
     const ScopedEnvironment espera("VORLIX_WF_TIMEOUT", QByteArray("1"));
