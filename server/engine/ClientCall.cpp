@@ -17,18 +17,11 @@ std::optional<QString> ClientCall::refusal(const QString& table, UpdateKind oper
 {
     if (access_ == Access::Read)
         return readOnlyRefusal();
-    const QString key = table.toUpper() + u':' + QString::number(int(operation));
-    const auto known = refusals_.constFind(key);
-    if (known != refusals_.cend())
-        return *known;
-    std::optional<QString> refusal;
-    try {
-        session_.checkWrite(table.toUpper(), operation);
-    } catch (const Exception& error) {
-        refusal = error.message();
-    }
-    refusals_.insert(key, refusal);
-    return refusal;
+    const QString key = table.toUpper();
+    auto known = refusals_.constFind(key);
+    if (known == refusals_.cend())
+        known = refusals_.insert(key, session_.writeRefusals(key));
+    return (*known)[size_t(operation)];
 }
 
 QString ClientCall::readOnlyRefusal()

@@ -34,7 +34,7 @@ public:
     qint64 resultLimit() const { return resultLimit_; }
 
     // The Spanish refusal of this change to this table, or nothing when the session may make it. The
-    // session is asked once per table and operation of the call.
+    // session is asked once per table of the call, for every operation at once.
     std::optional<QString> refusal(const QString& table, UpdateKind operation) const;
 
     static QString readOnlyRefusal();
@@ -50,5 +50,5 @@ private:
     std::chrono::milliseconds timeLimit_;
     std::chrono::steady_clock::time_point deadline_;
     qint64 resultLimit_;
-    mutable QHash<QString, std::optional<QString>> refusals_;
+    mutable QHash<QString, WriteRefusals> refusals_;
 };

@@ -4,7 +4,14 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <chrono>
+#include <functional>
+#include <optional>
+
+// The Spanish refusal of each operation on one table, indexed by UpdateKind; empty where the
+// session may make the change.
+using WriteRefusals = std::array<std::optional<QString>, 3>;
 
 // What the engine needs to know of the session a request comes from. The session layer fills it at
 // sign-on; the engine never trusts anything the client says about the user.
@@ -29,4 +36,11 @@ public:
     virtual qint64 resultLimit() const { return DefaultResultLimit; }
     // Raises EOleError with a Spanish text when the user may not make this change to this table.
     virtual void checkWrite(const QString& table, UpdateKind operation) const = 0;
+    // The refusals of every operation on this table at once, so that what they share (a right read
+    // from the database) is read once. By default checkWrite is asked for each.
+    virtual WriteRefusals writeRefusals(const QString& table) const;
+
+protected:
+    // The refusal check raises for each operation.
+    static WriteRefusals refusalsOf(const std::function<void(UpdateKind)>& check);
 };

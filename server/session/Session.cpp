@@ -82,11 +82,23 @@ qint64 Session::resultLimit() const
 // The rows a checked delete takes with it (a note's files and mail details) were checked with it.
 void Session::checkWrite(const QString& table, UpdateKind operation) const
 {
+    WritePolicy::DocumentFlags documents;
+    checkWrite(table, operation, documents);
+}
+
+WriteRefusals Session::writeRefusals(const QString& table) const
+{
+    WritePolicy::DocumentFlags documents;
+    return refusalsOf([&](UpdateKind operation) { checkWrite(table, operation, documents); });
+}
+
+void Session::checkWrite(const QString& table, UpdateKind operation, WritePolicy::DocumentFlags& documents) const
+{
     const SignedOnUser& user = signedOn();
     const bool rowsChecked = !checkedRowsTable_.isEmpty()
         && (table.trimmed().compare(checkedRowsTable_, Qt::CaseInsensitive) == 0
             || (operation == UpdateKind::Delete && CascadeDeletes::follows(checkedRowsTable_, table)));
-    policy_.checkWrite(user.user, user.rights, table, operation, rowsChecked);
+    policy_.checkWrite(user.user, user.rights, table, operation, rowsChecked, documents);
 }
 
 void Session::streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,

@@ -33,8 +33,10 @@ public:
     std::chrono::milliseconds statementTimeLimit() const override;
     qint64 resultLimit() const override;
     void checkWrite(const QString& table, UpdateKind operation) const override;
+    WriteRefusals writeRefusals(const QString& table) const override;
 
 private:
+    void checkWrite(const QString& table, UpdateKind operation, WritePolicy::DocumentFlags& documents) const;
     using Method = Variant (Session::*)(MethodArguments&);
     static Method methodNamed(const QString& name);
 

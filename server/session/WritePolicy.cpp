@@ -60,6 +60,13 @@ bool WritePolicy::hasRowRules(const QString& table)
 void WritePolicy::checkWrite(const QString& user, const ProgramRights& rights, const QString& table,
                              UpdateKind operation, bool rowsChecked) const
 {
+    DocumentFlags documents;
+    checkWrite(user, rights, table, operation, rowsChecked, documents);
+}
+
+void WritePolicy::checkWrite(const QString& user, const ProgramRights& rights, const QString& table,
+                             UpdateKind operation, bool rowsChecked, DocumentFlags& documents) const
+{
     switch (TableRules::of(table)) {
     case TableRule::Program:
         if (!rights.allows(operation))
@@ -80,22 +87,24 @@ void WritePolicy::checkWrite(const QString& user, const ProgramRights& rights, c
                                 .arg(table.trimmed().toUpper()));
         return;
     case TableRule::Documents:
-        checkDocumentRights(user, operation);
+        checkDocumentRights(user, operation, documents);
         return;
     case TableRule::ReadOnly:
         throw EOleError(QStringLiteral("La tabla %1 no admite cambios desde el cliente").arg(table.trimmed().toUpper()));
     }
 }
 
-void WritePolicy::checkDocumentRights(const QString& user, UpdateKind operation) const
+// A user without a row of the right has no flag written: three nulls, which refuse nothing.
+void WritePolicy::checkDocumentRights(const QString& user, UpdateKind operation, DocumentFlags& documents) const
 {
-    const auto rows = engine_.select(QStringLiteral("SELECT PER_ADIC, PER_MODI, PER_BORR FROM GN_PERMI "
-                                                    "WHERE COD_USUA = :P_COD_USUA AND UPPER(COD_PROG) = :P_COD_PROG"),
-                                     {user, QStringLiteral("VBIEDFOR")});
-    if (rows.empty())
-        return;
+    if (documents.empty()) {
+        const auto rows = engine_.select(QStringLiteral("SELECT PER_ADIC, PER_MODI, PER_BORR FROM GN_PERMI "
+                                                        "WHERE COD_USUA = :P_COD_USUA AND UPPER(COD_PROG) = :P_COD_PROG"),
+                                         {user, QStringLiteral("VBIEDFOR")});
+        documents = rows.empty() ? DocumentFlags(3) : rows.front();
+    }
     const int flag = operation == UpdateKind::Insert ? 0 : operation == UpdateKind::Modify ? 1 : 2;
-    if (!granted(rows.front()[size_t(flag)]))
+    if (!granted(documents[size_t(flag)]))
         refuse(user, operation, QStringLiteral("GN_ARCHI"));
 }
 

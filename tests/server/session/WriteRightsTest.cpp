@@ -106,6 +106,45 @@ TEST_P(WriteRightsTest, EachTableFollowsItsRule)
     }
 }
 
+// A call reads the documents right once for all its operations: each still follows its own flag,
+// in the session's answer and in what the engine lets a free statement of the call do.
+TEST_P(WriteRightsTest, OneCallKeepsEachDocumentsFlagApart)
+{
+    exec(QStringLiteral("INSERT INTO GN_PERMI (COD_USUA, COD_PROG, PER_ADIC, PER_MODI, PER_BORR) "
+                        "VALUES ('CARLOS', 'VBIEDFOR', 'N', 'S', 'N'), ('DIEGO', 'vbiedfor', 'S', 'N', 'S')"));
+    struct DocumentCase {
+        const char* user;
+        const char* statement;
+        UpdateKind operation;
+        bool allowed;
+    };
+    const std::vector<DocumentCase> cases = {
+        {"CARLOS", "INSERT INTO GN_ARCHI (COD_EMPR, RMT_ARCH) SELECT COD_EMPR, RMT_ARCH FROM GN_ARCHI WHERE 1 = 0",
+         UpdateKind::Insert, false},
+        {"CARLOS", "UPDATE GN_ARCHI SET EXT_ARCH = '.pdf' WHERE COD_EMPR = 1 AND 1 = 0", UpdateKind::Modify, true},
+        {"CARLOS", "DELETE FROM GN_ARCHI WHERE COD_EMPR = 1 AND 1 = 0", UpdateKind::Delete, false},
+        {"DIEGO", "INSERT INTO GN_ARCHI (COD_EMPR, RMT_ARCH) SELECT COD_EMPR, RMT_ARCH FROM GN_ARCHI WHERE 1 = 0",
+         UpdateKind::Insert, true},
+        {"DIEGO", "UPDATE GN_ARCHI SET EXT_ARCH = '.pdf' WHERE COD_EMPR = 1 AND 1 = 0", UpdateKind::Modify, false},
+        {"DIEGO", "DELETE FROM GN_ARCHI WHERE COD_EMPR = 1 AND 1 = 0", UpdateKind::Delete, true},
+    };
+    const QStringList verbs = {QStringLiteral("modificar"), QStringLiteral("insertar"), QStringLiteral("borrar")};
+    for (const DocumentCase& c : cases) {
+        Session& session = as(QString::fromLatin1(c.user));
+        const QString refusal = QStringLiteral("El usuario %1 no tiene permiso para %2 registros de GN_ARCHI")
+                                    .arg(QString::fromLatin1(c.user), verbs[int(c.operation)]);
+        const WriteRefusals refusals = session.writeRefusals(QStringLiteral("GN_ARCHI"));
+        EXPECT_EQ(refusals[size_t(c.operation)].value_or(QString()), c.allowed ? QString() : refusal) << c.statement;
+        QString failure;
+        try {
+            engine().executeSql(session, QString::fromLatin1(c.statement), {});
+        } catch (const EOleError& error) {
+            failure = error.message();
+        }
+        EXPECT_EQ(failure, c.allowed ? QString() : refusal) << c.user << " " << c.statement;
+    }
+}
+
 TEST_P(WriteRightsTest, AViewOnlyUserWritesNoDesignation)
 {
     const Delta delta = insertion(as(QStringLiteral("VERA")), QStringLiteral("NM_PDDJE"),
