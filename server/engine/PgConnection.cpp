@@ -309,8 +309,13 @@ int PgConnection::backendPid() const
     return PQbackendPID(connection_);
 }
 
-bool PgConnection::isIdle() const
+bool PgConnection::isIdle()
 {
+    try {
+        settle();
+    } catch (const Exception&) {
+        return false;
+    }
     return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
 }
 
@@ -347,6 +352,7 @@ QByteArray PgConnection::nameFor(const QByteArray& text, int count, const Oid* t
 
 bool PgConnection::send(const PreparedSql& sql)
 {
+    settle();
     const Parameters parameters(sql.values);
     const QByteArray text = numberedPlaceholders(sql.text);
     cancelledForPeer_ = false;
@@ -405,11 +411,37 @@ std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
 
 void PgConnection::control(const QString& statements)
 {
+    settle();
     PGresult* result = PQexec(connection_, statements.toUtf8().constData());
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
     PQclear(result);
+}
+
+void PgConnection::controlLater(const QString& statements)
+{
+    settle();
+    if (!PQsendQuery(connection_, statements.toUtf8().constData()))
+        fail(nullptr);
+    answerPending_ = true;
+}
+
+// Every result is read, so that the connection serves the next statement even after a failure.
+void PgConnection::settle()
+{
+    if (!std::exchange(answerPending_, false))
+        return;
+    PGresult* failed = nullptr;
+    while (PGresult* result = PQgetResult(connection_)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            failed = result;
+        else
+            PQclear(result);
+    }
+    if (failed || PQstatus(connection_) != CONNECTION_OK)
+        fail(failed);
 }
 
 void PgConnection::endCopy()

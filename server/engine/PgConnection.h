@@ -30,11 +30,15 @@ public:
     // The server's own statements around a call, which may be several in one text so that they
     // take one trip to the engine: they go by the simple protocol, which client text never does.
     void control(const QString& statements) override;
+    // The same, sent without waiting for the engine's answer: the answer is read before the next
+    // statement goes, and a failure raises there.
+    void controlLater(const QString& statements);
 
     // The backend process serving this connection.
     int backendPid() const;
-    // Connected and outside any transaction or command, ready for the next call.
-    bool isIdle() const;
+    // Connected and outside any transaction or command, ready for the next call, once the answer of
+    // what was sent without waiting has come.
+    bool isIdle();
 
 private:
     friend class PgRowCursor;
@@ -46,6 +50,8 @@ private:
     // one to run unnamed.
     QByteArray nameFor(const QByteArray& text, int count, const unsigned int* types);
     void waitForResult();
+    // Reads the answer of what controlLater sent, if any.
+    void settle();
     [[noreturn]] void fail(pg_result* result);
     // Ends a query whose rows nobody reads any more.
     void abandon();
@@ -56,4 +62,5 @@ private:
     PgStatements statements_;
     bool watched_;
     bool cancelledForPeer_ = false;
+    bool answerPending_ = false;
 };

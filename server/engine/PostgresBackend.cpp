@@ -113,17 +113,21 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
     Link& link = links_.current();
     if (link.serverDepth > 0)
         throw EOleError(QStringLiteral("Una sentencia del cliente no puede correr dentro de una transacción del servidor"));
+    // The end of the last read went without waiting: a connection it left unusable is replaced.
+    if (link.client && !link.client->isIdle())
+        link.client.reset();
     if (!link.client)
         openClient(link);
-    installScope(link, call);
     PgConnection& client = *link.client;
     const bool read = call.access() == ClientCall::Access::Read;
     try {
-        // One trip for both: a BEGIN whose setting fails leaves its transaction open, which the
-        // rollback below ends.
-        client.control(QStringLiteral("%1; SET LOCAL statement_timeout = %2")
-                           .arg(read ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"))
-                           .arg(call.timeLimit().count()));
+        // One trip for both, under way while the scope is made ready: a BEGIN whose setting fails
+        // leaves its transaction open, which the rollback below ends. The call's first statement
+        // goes after the scope is in place, and its snapshot is taken then.
+        client.controlLater(QStringLiteral("%1; SET LOCAL statement_timeout = %2")
+                                .arg(read ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"))
+                                .arg(call.timeLimit().count()));
+        installScope(link, call);
         work(client);
     } catch (...) {
         rollBack(client);
@@ -139,6 +143,7 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
         return;
     }
     // A read leaves nothing behind: set_config, large objects and notifications are undone with the
-    // transaction; session advisory locks outlive it and are let go of explicitly.
-    client.control(QStringLiteral("ROLLBACK; SELECT pg_advisory_unlock_all()"));
+    // transaction; session advisory locks outlive it and are let go of explicitly. Its rows are all
+    // read, so nothing waits for the answer: the next call on the connection reads it first.
+    client.controlLater(QStringLiteral("ROLLBACK; SELECT pg_advisory_unlock_all()"));
 }
