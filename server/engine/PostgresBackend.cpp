@@ -113,7 +113,7 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
     Link& link = links_.current();
     if (link.serverDepth > 0)
         throw EOleError(QStringLiteral("Una sentencia del cliente no puede correr dentro de una transacción del servidor"));
-    // The end of the last read went without waiting: a connection it left unusable is replaced.
+    // A connection that still owes an answer (a call ended before it was read) is replaced.
     if (link.client && !link.client->isIdle())
         link.client.reset();
     if (!link.client)
@@ -143,7 +143,7 @@ void PostgresBackend::clientCall(const ClientCall& call, const std::function<voi
         return;
     }
     // A read leaves nothing behind: set_config, large objects and notifications are undone with the
-    // transaction; session advisory locks outlive it and are let go of explicitly. Its rows are all
-    // read, so nothing waits for the answer: the next call on the connection reads it first.
-    client.controlLater(QStringLiteral("ROLLBACK; SELECT pg_advisory_unlock_all()"));
+    // transaction; session advisory locks outlive it and are let go of explicitly, before the reply
+    // goes back, so no other session still finds them held once the client has its rows.
+    client.control(QStringLiteral("ROLLBACK; SELECT pg_advisory_unlock_all()"));
 }
