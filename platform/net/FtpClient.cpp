@@ -182,14 +182,18 @@ QByteArray FtpClient::url(const QString& remoteName) const
 
 namespace {
 
-void perform(CURL* handle, bool connecting = false)
+void check(CURL* handle, CURLcode code, bool connecting = false)
 {
-    const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK)
         return;
     long response = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response);
     fail(reasonOf(code, response), connecting || isConnectFailure(code));
+}
+
+void perform(CURL* handle, bool connecting = false)
+{
+    check(handle, curl_easy_perform(handle), connecting);
 }
 
 } // namespace
@@ -245,7 +249,12 @@ void FtpClient::put(const QString& localFile, const QString& remoteName)
     setOption(h, CURLOPT_READFUNCTION, &readFile);
     setOption(h, CURLOPT_READDATA, static_cast<void*>(&file));
     setOption(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    perform(h);
+    // A TLS data connection is at times cut as it closes, and the server then does not confirm the
+    // upload: it goes once more from the start, which replaces whatever part of it arrived.
+    CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_PARTIAL_FILE && file.seek(0))
+        code = curl_easy_perform(h);
+    check(h, code);
 }
 
 void FtpClient::get(const QString& remoteName, const QString& localFile, bool overwrite, bool resume)
