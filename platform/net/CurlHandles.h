@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <curl/curl.h>
 #include <memory>
 
@@ -20,6 +22,19 @@ inline Easy newEasy()
 {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     return Easy(initialised == CURLE_OK ? curl_easy_init() : nullptr);
+}
+
+// TLS 1.2 or later, with the peer's chain and host name verified against the system's roots and
+// those of caFile when one is named; every client of the layer asks this of its TLS connections.
+// setOption is the client's own setter, which reports a refused option in the client's terms.
+template <typename SetOption>
+void requireVerifiedTls(CURL* handle, const QString& caFile, SetOption setOption)
+{
+    setOption(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        setOption(handle, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
 }
 
 } // namespace CurlHandles

@@ -150,11 +150,8 @@ FtpClient::Connection& FtpClient::open()
     // Whole paths in every command: nothing depends on the folder a reused connection was left in.
     setOption(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     setOption(h, CURLOPT_USE_SSL, long(settings_.plain ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    setOption(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    setOption(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    setOption(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings_.caFile.isEmpty())
-        setOption(h, CURLOPT_CAINFO, QFile::encodeName(settings_.caFile).constData());
+    CurlHandles::requireVerifiedTls(h, settings_.caFile,
+                                    [](CURL* c, CURLoption option, auto value) { setOption(c, option, value); });
     const QByteArray user = settings_.userName.toUtf8();
     const QByteArray password = settings_.password.toUtf8();
     setOption(h, CURLOPT_USERNAME, user.constData());

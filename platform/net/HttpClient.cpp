@@ -4,7 +4,6 @@
 #include "platform/net/ESoapError.h"
 #include "platform/net/LoopbackHost.h"
 
-#include <QFile>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -66,11 +65,8 @@ HttpReply perform(const QString& url, const HttpSettings& settings, const std::f
     setOption(h, CURLOPT_NOSIGNAL, 1L);
     setOption(h, CURLOPT_TIMEOUT, long(settings.timeoutSeconds));
     setOption(h, CURLOPT_CONNECTTIMEOUT, long(settings.timeoutSeconds));
-    setOption(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    setOption(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    setOption(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.caFile.isEmpty())
-        setOption(h, CURLOPT_CAINFO, QFile::encodeName(settings.caFile).constData());
+    CurlHandles::requireVerifiedTls(h, settings.caFile,
+                                    [](CURL* c, CURLoption option, auto value) { setOption(c, option, value); });
     setOption(h, CURLOPT_WRITEFUNCTION, collect);
     setOption(h, CURLOPT_WRITEDATA, static_cast<void*>(&reply.body));
     prepare(h);

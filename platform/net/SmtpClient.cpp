@@ -79,11 +79,8 @@ Easy configuredHandle(const SmtpSettings& settings, const QByteArray& url)
     setOption(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     setOption(h, CURLOPT_LOW_SPEED_TIME, long(settings.stallTimeoutSeconds));
     setOption(h, CURLOPT_USE_SSL, long(settings.security == SmtpSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    setOption(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    setOption(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    setOption(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.caFile.isEmpty())
-        setOption(h, CURLOPT_CAINFO, QFile::encodeName(settings.caFile).constData());
+    CurlHandles::requireVerifiedTls(h, settings.caFile,
+                                    [](CURL* c, CURLoption option, auto value) { setOption(c, option, value); });
     return handle;
 }
 
