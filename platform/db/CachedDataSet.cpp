@@ -43,6 +43,19 @@ void CachedDataSet::Arrival::receive(const RowBlock& block)
     store.append(block);
     dataSet_.order_.resize(size_t(store.size()));
     std::iota(dataSet_.order_.begin() + first, dataSet_.order_.end(), first);
+    // Rows that will be shown in the order they come may be shown before the last one has come.
+    if (!dataSet_.active() && !dataSet_.filterActive() && dataSet_.indexFieldNames_.isEmpty())
+        dataSet_.dataEvent(DataEvent::RowsArrive, nullptr, store.size());
+}
+
+int CachedDataSet::arrivedRowCount() const
+{
+    return active() ? 0 : store_.size();
+}
+
+Variant CachedDataSet::arrivedValue(int row, int column) const
+{
+    return format_.value(store_.row(row), column);
 }
 
 void CachedDataSet::closeCursor()

@@ -21,6 +21,9 @@ class CachedDataSet : public DataSet {
 public:
     explicit CachedDataSet(QObject* parent = nullptr);
 
+    int arrivedRowCount() const override;
+    Variant arrivedValue(int row, int column) const override;
+
 protected:
     // Hands the rows to open on to receiver: columns with the key flags and the table they were read
     // from, then the packed rows.

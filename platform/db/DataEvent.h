@@ -10,4 +10,6 @@ enum class DataEvent {
     UpdateRecord,
     UpdateState,
     CheckBrowseMode,
+    // While the dataset opens: info rows have arrived so far; 0 once they are gone with a failed open.
+    RowsArrive,
 };

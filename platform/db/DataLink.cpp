@@ -70,6 +70,11 @@ void DataLink::dataEvent(DataEvent event, Field* field, int info)
         updateState();
         return;
     }
+    if (event == DataEvent::RowsArrive) {
+        if (!active_)
+            rowsArrived(info);
+        return;
+    }
     if (!active_)
         return;
     switch (event) {
@@ -94,6 +99,7 @@ void DataLink::dataEvent(DataEvent event, Field* field, int info)
         checkBrowseMode();
         break;
     case DataEvent::UpdateState:
+    case DataEvent::RowsArrive:
         break;
     }
 }

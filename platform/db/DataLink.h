@@ -51,6 +51,9 @@ protected:
     virtual void recordChanged(Field* field) {}
     virtual void updateData() {}
     virtual void checkBrowseMode() {}
+    // The dataset is opening and count rows have arrived so far, read through
+    // DataSet::arrivedValue; 0 when the open failed and they are gone. The link is not active yet.
+    virtual void rowsArrived(int count) {}
 
 private:
     friend class DataSource;

@@ -100,6 +100,7 @@ void DataSet::open()
     } catch (...) {
         closeCursor();
         fields_.removeNonPersistent();
+        dataEvent(DataEvent::RowsArrive);
         throw;
     }
     cursor_ = isEmpty() ? -1 : 0;
@@ -110,6 +111,11 @@ void DataSet::open()
     call(afterOpen_);
     if (!isEmpty())
         call(afterScroll_);
+}
+
+Variant DataSet::arrivedValue(int, int) const
+{
+    return {};
 }
 
 void DataSet::close()

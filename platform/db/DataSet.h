@@ -98,6 +98,13 @@ public:
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
 
+    // While the dataset opens, the rows that have arrived so far in the order they came, for a
+    // control that shows them before the last one is read (RowsArrive says when). Only stored
+    // values: the fields may not exist yet, and no handler runs before the open ends. column is a
+    // field definition's index.
+    virtual int arrivedRowCount() const { return 0; }
+    virtual Variant arrivedValue(int row, int column) const;
+
     // Rows as a grid shows them: the record being inserted has its own row at the cursor.
     int displayRecordCount() const;
     int displayRecord() const;

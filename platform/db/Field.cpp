@@ -220,7 +220,7 @@ void Field::validate(const Variant& proposed)
 
 QString Field::asString() const
 {
-    return plainText(value());
+    return plainText(dataType_, value());
 }
 
 void Field::setAsString(const QString& text)
@@ -347,28 +347,32 @@ bool Field::isValidChar(QChar character) const
 QString Field::formattedText(bool display) const
 {
     const Variant v = value();
-    if (isBlob() && (display || isBinary(dataType_))) {
-        const QString name = dataType_ == FieldType::Memo ? QStringLiteral("Memo")
-                             : dataType_ == FieldType::Blob ? QStringLiteral("Blob")
-                                                            : QStringLiteral("Graphic");
-        return QLatin1Char('(') + (v.isEmptyOrNull() ? name.toLower() : name.toUpper()) + QLatin1Char(')');
-    }
-    if (v.isEmptyOrNull())
-        return {};
-    if (isNumeric(dataType_)) {
+    if (!v.isEmptyOrNull() && isNumeric(dataType_)) {
         const QString& format = display || editFormat_.isEmpty() ? displayFormat_ : editFormat_;
-        return format.isEmpty() ? plainText(v) : formatFloat(format, v.toDouble());
+        if (!format.isEmpty())
+            return formatFloat(format, v.toDouble());
     }
-    if (isTemporal(dataType_) && display && !displayFormat_.isEmpty())
+    if (!v.isEmptyOrNull() && isTemporal(dataType_) && display && !displayFormat_.isEmpty())
         return formatDateTime(displayFormat_, v.toDateTime());
-    return plainText(v);
+    return unformattedText(dataType_, v, display);
 }
 
-QString Field::plainText(const Variant& value) const
+QString Field::unformattedText(FieldType type, const Variant& value, bool display)
+{
+    if ((type == FieldType::Memo && display) || isBinary(type)) {
+        const QString name = type == FieldType::Memo ? QStringLiteral("Memo")
+                             : type == FieldType::Blob ? QStringLiteral("Blob")
+                                                       : QStringLiteral("Graphic");
+        return QLatin1Char('(') + (value.isEmptyOrNull() ? name.toLower() : name.toUpper()) + QLatin1Char(')');
+    }
+    return plainText(type, value);
+}
+
+QString Field::plainText(FieldType type, const Variant& value)
 {
     if (value.isEmptyOrNull())
         return {};
-    switch (dataType_) {
+    switch (type) {
     case FieldType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Date:
@@ -381,9 +385,9 @@ QString Field::plainText(const Variant& value) const
     case FieldType::Graphic:
         return QString::fromLatin1(value.toBytes());
     default:
-        if (isInteger(dataType_))
+        if (isInteger(type))
             return intToStr(value.toInt64());
-        if (isNumeric(dataType_))
+        if (isNumeric(type))
             return floatToStr(value.toDouble());
         return value.toString();
     }

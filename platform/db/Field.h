@@ -110,6 +110,8 @@ public:
     // What a grid shows (display format, OnGetText) and what an editor edits (edit format).
     QString displayText() const;
     QString text() const;
+    // What a field of type shows or edits for value before any format or handler of its own.
+    static QString unformattedText(FieldType type, const Variant& value, bool display);
     // Through OnSetText when assigned, otherwise as setAsString.
     void setText(const QString& text);
     // Whether a typed character can be part of the field's text: a number takes its sign and digits
@@ -133,7 +135,7 @@ private:
     Variant convert(const Variant& value) const;
     void validate(const Variant& proposed);
     QString formattedText(bool display) const;
-    QString plainText(const Variant& value) const;
+    static QString plainText(FieldType type, const Variant& value);
 
     DataSet* dataSet_ = nullptr;
     QString fieldName_;

@@ -23,6 +23,8 @@ namespace {
 constexpr int widthSampleRows = 50;
 constexpr int cellMargin = 3;
 constexpr int widestColumn = 400;
+// How often a dataset's arriving rows are painted while it opens: each paint holds the reading up.
+constexpr int arrivalPaintMs = 100;
 
 } // namespace
 
@@ -45,7 +47,11 @@ DBGrid::DBGrid(QWidget* parent)
     }
     connect(model_, &DataSetModel::scrolled, this, [this](int distance) { linkScrolled(distance); });
     connect(model_, &DataSetModel::currentRowChanged, this, [this] { followCursor(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        arrivalPainted_.invalidate();
+        fitColumns();
+    });
+    connect(model_, &DataSetModel::rowsArrived, this, [this] { paintArrivedRows(); });
     connect(model_, &DataSetModel::updatingData, this, [this] { commitEditor(); });
     // Qt hides the editors of a reset model while they hold the focus, and the focus then moves on
     // as if Tab had been pressed; closed first, the editor hands the focus back to the grid.
@@ -129,8 +135,7 @@ void DBGrid::addColumn(const QString& fieldName)
 
 QString DBGrid::fieldKey(int column) const
 {
-    const Field* field = columnField(column);
-    return field ? field->fieldName().toUpper() : QString();
+    return model_->columnKey(column);
 }
 
 TColor DBGrid::columnColor(int column) const
@@ -267,6 +272,12 @@ void DBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex& 
                       font()};
         painter.save();
         const ScopeExit restore([&] { painter.restore(); });
+        if (model_->showsArrivingRows()) {
+            // Before the dataset is open no handler may run: the standard drawing of the stored value.
+            cell.painter.fillRect(cell.rect, cell.background);
+            drawCellText(cell, model_->data(index, Qt::DisplayRole).toString());
+            return;
+        }
         model_->readRow(index.row(), [&] {
             if (defaultDrawing_)
                 defaultDrawColumnCell(cell);
@@ -284,14 +295,18 @@ void DBGrid::drawColumnCell(DrawCell& cell)
 void DBGrid::defaultDrawColumnCell(const DrawCell& cell) const
 {
     cell.painter.fillRect(cell.rect, cell.background);
-    if (!cell.field)
-        return;
+    if (cell.field)
+        drawCellText(cell, cell.field->displayText());
+}
+
+void DBGrid::drawCellText(const DrawCell& cell, const QString& shown) const
+{
     const QRect text = cell.rect.adjusted(cellMargin, 0, -cellMargin, 0);
     const auto alignment = Qt::Alignment(model_->data(model_->index(cell.row, cell.column), Qt::TextAlignmentRole).toInt());
     cell.painter.setPen(cell.textColor);
     cell.painter.setFont(cell.font);
     const QFontMetrics metrics(cell.font);
-    cell.painter.drawText(text, int(alignment), metrics.elidedText(cell.field->displayText(), Qt::ElideRight, text.width()));
+    cell.painter.drawText(text, int(alignment), metrics.elidedText(shown, Qt::ElideRight, text.width()));
 }
 
 void DBGrid::fitColumns()
@@ -299,25 +314,42 @@ void DBGrid::fitColumns()
     QStringList shown;
     for (int column = 0; column < columnCount(); ++column)
         shown.append(fieldKey(column));
-    if (shown == fittedColumns_)
+    if (shown == fittedColumns_ && !fittedOnArrival_)
         return;
     fittedColumns_ = shown;
+    // Widths sampled from arriving rows are sampled again from what the open dataset shows.
+    fittedOnArrival_ = model_->showsArrivingRows();
     for (int column = 0; column < columnCount(); ++column)
         setColumnWidth(column, sampledWidth(column));
 }
 
 int DBGrid::sampledWidth(int column) const
 {
-    const Field* field = columnField(column);
-    if (!field)
-        return horizontalHeader()->defaultSectionSize();
     if (const int fixed = fieldWidths_.value(fieldKey(column)); fixed > 0)
         return fixed;
+    const Field* field = columnField(column);
+    if (!field && !model_->showsArrivingRows())
+        return horizontalHeader()->defaultSectionSize();
     int widest = QFontMetrics(titleFont(column)).horizontalAdvance(columnTitle(column));
+    const auto widen = [&](const QString& text) { widest = std::max(widest, fontMetrics().horizontalAdvance(text)); };
     const int rows = std::min(model_->rowCount(), widthSampleRows);
-    for (int row = 0; row < rows; ++row)
-        model_->readRow(row, [&] { widest = std::max(widest, fontMetrics().horizontalAdvance(field->displayText())); });
+    for (int row = 0; row < rows; ++row) {
+        if (field)
+            model_->readRow(row, [&] { widen(field->displayText()); });
+        else
+            widen(model_->data(model_->index(row, column), Qt::DisplayRole).toString());
+    }
     return std::min(widest + 4 * cellMargin, widestColumn);
+}
+
+void DBGrid::paintArrivedRows()
+{
+    // The open reads on without returning to the event loop: the grid paints now or not at all.
+    if (!isVisible() || (arrivalPainted_.isValid() && arrivalPainted_.elapsed() < arrivalPaintMs))
+        return;
+    arrivalPainted_.start();
+    doItemsLayout();
+    repaint();
 }
 
 // ---- following the cursor

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 
+#include <QElapsedTimer>
 #include <QFlags>
 #include <QFont>
 #include <QHash>
@@ -21,7 +22,8 @@ class QPainter;
 // Moving in the grid moves the dataset; painting a row only points the data link at it. Down on
 // the last row and Tab on the last cell append a record unless canAppend() says no. Rows have one
 // fixed height and column widths come from a sample of the first rows, so a large dataset costs
-// only the rows on screen.
+// only the rows on screen. While its dataset opens, the grid paints the rows that have arrived,
+// a few times a second, so a long reading shows its first rows at once.
 //
 // Coordinates follow the original grid's numbering: the title row is row 0 and, with the
 // indicator shown, the indicator is column 0, so data columns start at indicatorOffset().
@@ -158,8 +160,10 @@ private:
     bool atAppendPoint(int key, Qt::KeyboardModifiers shift) const;
     void followCursor();
     void applyOptions();
+    void drawCellText(const DrawCell& cell, const QString& shown) const;
     void fitColumns();
     int sampledWidth(int column) const;
+    void paintArrivedRows();
     QString fieldKey(int column) const;
 
     DataSetModel* model_;
@@ -169,6 +173,8 @@ private:
     bool defaultDrawing_ = true;
     bool following_ = false;
     QStringList fittedColumns_;
+    bool fittedOnArrival_ = false;
+    QElapsedTimer arrivalPainted_;
     QHash<QString, TColor> columnColors_;
     QSet<QString> ellipsisFields_;
     QHash<QString, int> fieldWidths_;

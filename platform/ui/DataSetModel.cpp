@@ -9,9 +9,9 @@
 
 namespace {
 
-bool alignsRight(const Field& field)
+bool alignsRight(FieldType type)
 {
-    switch (field.dataType()) {
+    switch (type) {
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Largeint:
@@ -44,6 +44,7 @@ protected:
     }
     void recordChanged(Field* field) override { model_.recordChanged(field); }
     void updateData() override { Q_EMIT model_.updatingData(); }
+    void rowsArrived(int count) override { model_.showArrivedRows(count); }
 
 private:
     DataSetModel& model_;
@@ -82,10 +83,19 @@ Field* DataSetModel::field(int column) const
 
 int DataSetModel::fieldColumn(const QString& fieldName) const
 {
-    for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i] && columns_[i]->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return int(i);
+    const QString key = fieldName.toUpper();
+    for (int column = 0; column < columnCount(); ++column)
+        if (columnKey(column) == key)
+            return column;
     return -1;
+}
+
+QString DataSetModel::columnKey(int column) const
+{
+    if (arriving_)
+        return column >= 0 && size_t(column) < arrivedColumns_.size() ? arrivedColumns_[size_t(column)].name.toUpper() : QString();
+    const Field* shown = field(column);
+    return shown ? shown->fieldName().toUpper() : QString();
 }
 
 int DataSetModel::currentRow() const
@@ -134,16 +144,18 @@ int DataSetModel::rowCount(const QModelIndex& parent) const
 
 int DataSetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(columns_.size());
+    return parent.isValid() ? 0 : int(arriving_ ? arrivedColumns_.size() : columns_.size());
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
+    if (arriving_)
+        return arrivedData(index, role);
     const Field* shown = field(index.column());
     if (!shown || !index.isValid() || index.row() >= rows_)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (alignsRight(*shown) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (alignsRight(shown->dataType()) ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     QString text;
@@ -154,6 +166,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
+    if (arriving_)
+        return Qt::ItemIsEnabled;
     const Field* shown = field(index.column());
     if (!shown)
         return Qt::NoItemFlags;
@@ -178,17 +192,21 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole && section == currentRow() ? QStringLiteral("\u25BA") : QVariant();
-    const QVariant own = headerRoles_.value(headerKey(section)).value(role);
-    if (role == Qt::DisplayRole && !own.isValid()) {
-        const Field* titled = field(section);
-        return titled ? titled->displayName() : QVariant();
-    }
-    return own;
+    const QString key = columnKey(section);
+    const QVariant own = headerRoles_.value(key).value(role);
+    if (role != Qt::DisplayRole || own.isValid() || key.isEmpty())
+        return own;
+    if (!arriving_)
+        return field(section)->displayName();
+    // A persistent field has its display name while the dataset is still opening.
+    const DataSet* set = link_->dataSet();
+    const Field* persistent = set ? set->findField(key) : nullptr;
+    return persistent ? persistent->displayName() : arrivedColumns_[size_t(section)].name;
 }
 
 bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
-    const QString key = headerKey(section);
+    const QString key = columnKey(section);
     if (orientation != Qt::Horizontal || key.isEmpty())
         return false;
     headerRoles_[key][role] = value;
@@ -203,15 +221,11 @@ void DataSetModel::setFieldHeaderData(const QString& fieldName, const QVariant& 
         Q_EMIT headerDataChanged(Qt::Horizontal, section, section);
 }
 
-QString DataSetModel::headerKey(int section) const
-{
-    const Field* titled = field(section);
-    return titled ? titled->fieldName().toUpper() : QString();
-}
-
 void DataSetModel::rebuildColumns()
 {
     beginResetModel();
+    arriving_ = false;
+    arrivedColumns_.clear();
     columns_.clear();
     if (DataSet* set = link_->active() ? link_->dataSet() : nullptr) {
         if (fieldNames_.isEmpty()) {
@@ -248,4 +262,62 @@ void DataSetModel::recordChanged(const Field* changed)
         return;
     const int column = changed ? fieldColumn(changed->fieldName()) : -1;
     Q_EMIT dataChanged(index(row, std::max(column, 0)), index(row, column >= 0 ? column : int(columns_.size()) - 1));
+}
+
+void DataSetModel::showArrivedRows(int count)
+{
+    const DataSet* set = link_->dataSet();
+    if (!set || count == 0) {
+        if (arriving_)
+            rebuildColumns();
+        return;
+    }
+    if (!arriving_) {
+        beginResetModel();
+        arriving_ = true;
+        arrivedColumns_ = arrivingColumns(*set);
+        rows_ = count;
+        endResetModel();
+    } else if (count > rows_) {
+        beginInsertRows({}, rows_, count - 1);
+        rows_ = count;
+        endInsertRows();
+    }
+    Q_EMIT rowsArrived();
+}
+
+std::vector<DataSetModel::ArrivingColumn> DataSetModel::arrivingColumns(const DataSet& set) const
+{
+    // The columns the open will show: the fields named, else the visible persistent fields, else
+    // a field for every column read.
+    QStringList names = fieldNames_;
+    if (names.isEmpty()) {
+        for (int i = 0; i < set.fieldCount(); ++i)
+            if (set.fields().at(i).visible())
+                names.append(set.fields().at(i).fieldName());
+        if (set.fieldCount() == 0)
+            for (const PacketField& def : set.fieldDefs().items())
+                names.append(def.name);
+    }
+    std::vector<ArrivingColumn> columns;
+    for (const QString& name : names) {
+        ArrivingColumn column{name, set.fieldDefs().indexOf(name)};
+        if (column.definition >= 0)
+            column.type = set.fieldDefs().at(column.definition).dataType;
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+QVariant DataSetModel::arrivedData(const QModelIndex& index, int role) const
+{
+    const DataSet* set = link_->dataSet();
+    if (!set || !index.isValid() || size_t(index.column()) >= arrivedColumns_.size() || index.row() >= set->arrivedRowCount())
+        return {};
+    const ArrivingColumn& column = arrivedColumns_[size_t(index.column())];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignVCenter | (alignsRight(column.type) ? Qt::AlignRight : Qt::AlignLeft));
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || column.definition < 0)
+        return {};
+    return Field::unformattedText(column.type, set->arrivedValue(index.row(), column.definition), role == Qt::DisplayRole);
 }

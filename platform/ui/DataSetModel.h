@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/packet/FieldType.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
@@ -14,6 +16,10 @@ class Field;
 // included), one column per visible field or per field named in fieldNames. A row is read by
 // pointing the data link's active record at it, so reading never moves the cursor, never fires a
 // scroll event, and computes calculated fields only for the rows a view actually asks for.
+//
+// While the dataset opens, the rows that have arrived are shown as they come, before the last one
+// is read: their stored values, read only, with no field handler run, since no handler may run
+// before the dataset is open. The open itself then shows them as always.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -27,9 +33,13 @@ public:
     // Empty: every visible field of the dataset, in field order.
     const QStringList& fieldNames() const { return fieldNames_; }
     void setFieldNames(const QStringList& names);
-    // Null for a column whose field the dataset lacks.
+    // Null for a column whose field the dataset lacks, and while rows are arriving.
     Field* field(int column) const;
     int fieldColumn(const QString& fieldName) const;
+    // The column's field name in capitals, empty when the dataset lacks it.
+    QString columnKey(int column) const;
+    // The rows shown are those of a dataset still opening.
+    bool showsArrivingRows() const { return arriving_; }
 
     // The row of the cursor, -1 when the dataset is closed or empty.
     int currentRow() const;
@@ -60,19 +70,31 @@ Q_SIGNALS:
     void currentRowChanged();
     // The record is about to be posted or checked: an open editor must hand over what it holds.
     void updatingData();
+    // More rows of the opening dataset are shown; nothing else runs before the open ends.
+    void rowsArrived();
 
 private:
     class Link;
+    // A column of arriving rows: no field may exist yet, so it goes by the field definition.
+    struct ArrivingColumn {
+        QString name;
+        int definition = -1;
+        FieldType type = FieldType::String;
+    };
 
     void rebuildColumns();
+    void showArrivedRows(int count);
+    std::vector<ArrivingColumn> arrivingColumns(const DataSet& set) const;
+    QVariant arrivedData(const QModelIndex& index, int role) const;
     void rowsChanged();
     void recordChanged(const Field* changed);
-    QString headerKey(int section) const;
     void leaveActiveRecord() const noexcept;
 
     std::unique_ptr<Link> link_;
     QStringList fieldNames_;
     std::vector<Field*> columns_;
+    bool arriving_ = false;
+    std::vector<ArrivingColumn> arrivedColumns_;
     int rows_ = 0;
     QHash<QString, QHash<int, QVariant>> headerRoles_;
 };

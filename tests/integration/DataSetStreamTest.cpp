@@ -1,6 +1,12 @@
 #include "tests/integration/ClientServerFixture.h"
 
 #include "platform/core/DateTime.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetModel.h"
+
+#include <QEvent>
+#include <QTest>
 
 namespace {
 
@@ -74,6 +80,55 @@ TEST_P(DataSetStreamTest, RowsOfManyBlocksArriveEqualToWhatTheDatabaseHolds)
     ASSERT_TRUE(dataSet->locate(QStringLiteral("RMT_LOGB"), Variant(1)));
     for (const char* name : {"COD_USUA", "FEC_HORA", "DES_CAMB", "NOM_EQUI", "COD_EMPL"})
         EXPECT_TRUE(dataSet->fieldByName(QString::fromLatin1(name)).isNull()) << name;
+}
+
+// What a grid showing the dataset had painted each time it painted while the dataset was opening:
+// the rows then shown and the first row's RMT_LOGB.
+class OpeningPaints : public QObject {
+public:
+    OpeningPaints(DBGrid& grid, const DataSet& dataSet) : grid_(grid), dataSet_(dataSet)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !dataSet_.active()) {
+            const DataSetModel& model = grid_.dataSetModel();
+            const QModelIndex first = model.index(0, model.fieldColumn(QStringLiteral("RMT_LOGB")));
+            painted << QStringLiteral("%1 rows from %2").arg(model.rowCount()).arg(model.data(first, Qt::DisplayRole).toString());
+        }
+        return false;
+    }
+
+private:
+    DBGrid& grid_;
+    const DataSet& dataSet_;
+};
+
+TEST_P(DataSetStreamTest, AGridPaintsTheFirstRowsBeforeTheLastHaveArrived)
+{
+    SClientDataSet dataSet;
+    dataSet.setRemoteServer(&signOn().appServer());
+    dataSet.setProviderName(QStringLiteral("DtsPTemporal"));
+    dataSet.setCommandText(Log);
+    DataSource source;
+    source.setDataSet(&dataSet);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const OpeningPaints paints(grid, dataSet);
+    dataSet.open();
+    ASSERT_FALSE(paints.painted.isEmpty());
+    const QStringList first = paints.painted.front().split(u' ');
+    EXPECT_GT(first.front().toInt(), 0);
+    EXPECT_LT(first.front().toInt(), Rows) << "painted before the last rows arrived";
+    EXPECT_EQ(first.back(), QStringLiteral("1"));
+    EXPECT_EQ(grid.dataSetModel().rowCount(), Rows);
 }
 
 TEST_P(DataSetStreamTest, AReplyPastTheSessionsResultLimitEndsWithTheRefusalAndTheSessionServesOn)

@@ -12,6 +12,7 @@ namespace {
 class RecordingLink : public DataLink {
 public:
     QStringList log;
+    QStringList firstArrived;
     QString editorText;
 
 protected:
@@ -20,6 +21,12 @@ protected:
     void dataSetChanged() override { log << QStringLiteral("dataset"); }
     void dataSetScrolled(int distance) override { log << QStringLiteral("scroll:%1").arg(distance); }
     void recordChanged(Field* field) override { log << QStringLiteral("record:%1").arg(field ? field->fieldName() : QStringLiteral("-")); }
+    void rowsArrived(int count) override
+    {
+        log << QStringLiteral("arrived:%1").arg(count);
+        if (count > 0)
+            firstArrived << dataSet()->arrivedValue(count - 1, 2).toString();
+    }
     void updateData() override
     {
         log << QStringLiteral("update");
@@ -54,7 +61,7 @@ protected:
 TEST_F(DataLinkTest, LinksFollowStateRecordAndFieldChanges)
 {
     employees.open();
-    EXPECT_EQ(take(), QStringLiteral("active:1"));
+    EXPECT_EQ(take(), QStringLiteral("arrived:3,active:1"));
     employees.next();
     EXPECT_EQ(take(), QStringLiteral("scroll:1"));
     employees.edit();
@@ -67,6 +74,52 @@ TEST_F(DataLinkTest, LinksFollowStateRecordAndFieldChanges)
     EXPECT_EQ(employees.fieldByName(QStringLiteral("NOM_EMPL")).asString(), QStringLiteral("Escrito"));
     employees.close();
     EXPECT_EQ(take(), QStringLiteral("active:0"));
+}
+
+// The rows of an opening dataset reach the links block by block, before the dataset is open and
+// before any of its events, and only while they come in the order they will be shown.
+TEST_F(DataLinkTest, LinksHearTheRowsOfAnOpeningDataSetAsTheyArrive)
+{
+    QStringList events;
+    employees.setBeforeOpen([&](DataSet&) { link.log << QStringLiteral("BeforeOpen"); });
+    employees.setAfterOpen([&](DataSet& set) { link.log << QStringLiteral("AfterOpen:%1").arg(set.recordCount()); });
+    source.setOnDataChange([&](DataSource&, Field*) { events << QStringLiteral("data"); });
+    server.rowsPerBlock = 2;
+    server.afterBlock = [&](int sent) { link.log << QStringLiteral("sent:%1").arg(sent); };
+    employees.open();
+    EXPECT_EQ(take(), QStringLiteral("BeforeOpen,arrived:2,sent:2,arrived:3,sent:3,active:1,AfterOpen:3"));
+    EXPECT_EQ(link.firstArrived, (QStringList{QStringLiteral("ANDRÉS"), QStringLiteral("Beatriz")}));
+    EXPECT_EQ(employees.arrivedRowCount(), 0) << "once open, the rows are the dataset's";
+    EXPECT_EQ(events, QStringList()) << "the data source's own events are not told";
+
+    // A reading that fails half-way takes the rows it brought away again.
+    employees.close();
+    take();
+    server.afterBlock = [&](int) { throw EOleError(QStringLiteral("La conexión se cortó")); };
+    EXPECT_THROW(employees.open(), EOleError);
+    EXPECT_EQ(take(), QStringLiteral("BeforeOpen,arrived:2,arrived:0"));
+    EXPECT_EQ(employees.arrivedRowCount(), 0);
+
+    // Rows a filter or an index will reorder are shown once the open has placed them.
+    server.afterBlock = nullptr;
+    employees.setFilter(QStringLiteral("COD_EMPR = 1"));
+    employees.setFiltered(true);
+    employees.open();
+    EXPECT_EQ(take(), QStringLiteral("BeforeOpen,active:1,AfterOpen:2"));
+    employees.close();
+    employees.setFiltered(false);
+    employees.setIndexFieldNames(QStringLiteral("NOM_EMPL"));
+    take();
+    employees.open();
+    EXPECT_EQ(take(), QStringLiteral("BeforeOpen,active:1,AfterOpen:3"));
+
+    // Controls the program has disabled hear nothing of it either.
+    employees.close();
+    employees.setIndexFieldNames(QString());
+    take();
+    employees.disableControls();
+    employees.open();
+    EXPECT_EQ(take(), QStringLiteral("BeforeOpen,AfterOpen:3"));
 }
 
 TEST_F(DataLinkTest, DataSourceReportsStateAndDataChanges)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/packet/RowWriter.h"
 
 #include <algorithm>
 
@@ -47,11 +48,33 @@ void MemoryServer::streamRecords(const QString& provider, const QString& command
     const auto found = tables_.find(provider);
     if (found == tables_.end())
         throw EOleError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
-    DataPacket packet(found->second.fields);
-    packet.setTableName(found->second.name);
-    for (const auto& row : found->second.rows)
+    const Table& table = found->second;
+    if (rowsPerBlock > 0) {
+        streamInBlocks(table, receiver);
+        return;
+    }
+    DataPacket packet(table.fields);
+    packet.setTableName(table.name);
+    for (const auto& row : table.rows)
         packet.appendRow(row);
     packet.sendTo(receiver);
+}
+
+void MemoryServer::streamInBlocks(const Table& table, RecordReceiver& receiver) const
+{
+    const DataPacket head(table.fields);
+    receiver.begin(table.fields, table.name);
+    RowWriter writer(head.format());
+    for (size_t row = 0; row < table.rows.size(); ++row) {
+        for (size_t column = 0; column < table.fields.size(); ++column)
+            writer.setValue(int(column), table.rows[row][column]);
+        writer.endRow();
+        if (writer.blockRows() == rowsPerBlock || row + 1 == table.rows.size()) {
+            receiver.receive(writer.takeBlock());
+            if (afterBlock)
+                afterBlock(int(row + 1));
+        }
+    }
 }
 
 int MemoryServer::findRow(const Table& table, const DeltaRow& row, bool byNewValues) const

@@ -2,6 +2,7 @@
 
 #include "platform/packet/RemoteServer.h"
 
+#include <functional>
 #include <map>
 
 class ClientDataSet;
@@ -31,6 +32,11 @@ public:
     ApplyResult applyUpdates(const QString& provider, const Delta& delta, int maxErrors) override;
     Variant invoke(const QString& method, std::vector<Variant>& args) override;
 
+    // Set: rows go in blocks of that many, and afterBlock hears how many have gone after each
+    // block (raising there fails the reading half-way, as a broken connection would).
+    int rowsPerBlock = 0;
+    std::function<void(int rowsSent)> afterBlock;
+
     int getRecordsCalls = 0;
     int applyCalls = 0;
     QString lastCommandText;
@@ -38,6 +44,7 @@ public:
     Delta lastDelta;
 
 private:
+    void streamInBlocks(const Table& table, RecordReceiver& receiver) const;
     QString applyRow(Table& table, const DeltaRow& row) const;
     int findRow(const Table& table, const DeltaRow& row, bool byNewValues) const;
 

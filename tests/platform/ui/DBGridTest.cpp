@@ -1,6 +1,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include "platform/ui/DataSetModel.h"
+#include "tests/platform/db/MemoryServer.h"
 #include "tests/platform/ui/GridFixture.h"
 
 #include <QAction>
@@ -21,6 +22,20 @@ public:
 
 protected:
     bool canAppend() const override { return false; }
+};
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 class DBGridTest : public GridFixture {
@@ -45,7 +60,32 @@ protected:
         return grid.visualRect(grid.model()->index(row, column)).center();
     }
 
+    // The shown grid's dataset, closed, opens next from a provider that streams 1000 employees in
+    // blocks of 100.
+    void streamEmployees()
+    {
+        employees.close();
+        MemoryServer::Table list{QStringLiteral("EMPLEADOS"),
+                                 {{QStringLiteral("COD_EMPL"), FieldType::Integer},
+                                  {QStringLiteral("NOM_EMPL"), FieldType::String, 20},
+                                  {QStringLiteral("COD_EMPR"), FieldType::Smallint}},
+                                 {}};
+        for (int code = 1; code <= 1000; ++code)
+            list.rows.push_back({Variant(code), Variant(QStringLiteral("Empleado %1").arg(code)), Variant(qint16(7))});
+        server.addProvider(QStringLiteral("Lista"), list);
+        server.rowsPerBlock = 100;
+        employees.setRemoteServer(&server);
+        employees.setProviderName(QStringLiteral("Lista"));
+        calculations = 0;
+    }
+
+    QString shown(const DBGrid& grid, int row, int column) const
+    {
+        return grid.model()->data(grid.model()->index(row, column), Qt::DisplayRole).toString();
+    }
+
     QWidget window;
+    MemoryServer server;
 };
 
 TEST_F(DBGridTest, DownOnTheLastRowAndTabOnTheLastCellAppend)
@@ -287,6 +327,62 @@ TEST_F(DBGridTest, KeysTypedInTheEditorPassTheHostFirst)
     EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), QStringLiteral("Empleado 1Ab"));
     QTest::mouseDClick(editor, Qt::LeftButton);
     EXPECT_EQ(doubleClicks, 1);
+}
+
+// A long reading shows its first rows at once: the grid paints the rows that have arrived while
+// the open still reads, with their stored values and no handler of the dataset run before it opens.
+TEST_F(DBGridTest, TheRowsOfAnOpeningDataSetArePaintedBeforeTheOpenEnds)
+{
+    DBGrid* grid = show(1);
+    streamEmployees();
+    const PaintCounter counter(grid->viewport());
+    QStringList arrivals;
+    int paintsAtFirstBlock = 0;
+    int calculationsWhileArriving = -1;
+    server.afterBlock = [&](int sent) {
+        arrivals << QStringLiteral("%1:%2").arg(sent).arg(grid->dataSetModel().rowCount());
+        calculationsWhileArriving = calculations;
+        if (sent > 100)
+            return;
+        paintsAtFirstBlock = counter.paints;
+        EXPECT_EQ(employees.state(), DataSetState::Inactive);
+        EXPECT_TRUE(grid->dataSetModel().showsArrivingRows());
+        EXPECT_EQ(grid->columnCount(), 3) << "the visible persistent fields";
+        EXPECT_EQ(grid->columnTitle(1), QStringLiteral("NOM_EMPL"));
+        EXPECT_EQ(shown(*grid, 0, 1), QStringLiteral("Empleado 1"));
+        EXPECT_EQ(shown(*grid, 99, 0), QStringLiteral("100"));
+        EXPECT_EQ(shown(*grid, 0, 2), QString()) << "a calculated field waits for the open";
+        EXPECT_FALSE(grid->dataSetModel().flags(grid->model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    };
+    employees.setAfterOpen([&](DataSet&) { arrivals << QStringLiteral("AfterOpen"); });
+    employees.open();
+
+    EXPECT_GE(paintsAtFirstBlock, 1);
+    // The blocks come far faster than the grid repaints: painting each would hold the reading up.
+    EXPECT_LE(counter.paints, 2);
+    EXPECT_EQ(arrivals.join(u','), QStringLiteral("100:100,200:200,300:300,400:400,500:500,600:600,700:700,800:800,"
+                                                  "900:900,1000:1000,AfterOpen"));
+    EXPECT_EQ(calculationsWhileArriving, 0);
+    EXPECT_FALSE(grid->dataSetModel().showsArrivingRows());
+    EXPECT_EQ(grid->dataSetModel().rowCount(), 1000);
+    EXPECT_EQ(shown(*grid, 0, 2), QStringLiteral("E1"));
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(DBGridTest, AnOpenThatFailsHalfWayLeavesTheGridEmpty)
+{
+    DBGrid* grid = show(1);
+    streamEmployees();
+    server.afterBlock = [&](int sent) {
+        if (sent == 300)
+            throw EOleError(QStringLiteral("La conexión con el servidor se cortó"));
+    };
+    EXPECT_THROW(employees.open(), EOleError);
+    EXPECT_FALSE(grid->dataSetModel().showsArrivingRows());
+    EXPECT_EQ(grid->dataSetModel().rowCount(), 0);
+    grid->grab();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 } // namespace

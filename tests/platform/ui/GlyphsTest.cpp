@@ -49,8 +49,9 @@ TEST(GlyphsTest, AddedBitmapsAndIcons)
 {
     QPixmap picture(50, 25);
     picture.fill(Qt::red);
-    Glyphs::add(QStringLiteral("Excel"), picture);
-    EXPECT_TRUE(Glyphs::contains(QStringLiteral("EXCEL")));
+    // A name of its own: a built-in glyph replaced here would stay replaced for the tests after it.
+    Glyphs::add(QStringLiteral("Propio"), picture);
+    EXPECT_TRUE(Glyphs::contains(QStringLiteral("PROPIO")));
     const QIcon icon = Glyphs::icon(QStringLiteral("QBE"));
     EXPECT_EQ(icon.pixmap(QSize(25, 25), QIcon::Disabled).toImage(),
               Glyphs::cells(Glyphs::bitmap(QStringLiteral("QBE")), 2).at(1).toImage());
