@@ -27,8 +27,6 @@ std::string clientServerSettingName(const ClientServerSetting& setting)
 
 void ClientServerTest::SetUp()
 {
-    if (!TestDatabase::available(std::get<SqlEngine>(GetParam())))
-        GTEST_SKIP() << TestDatabase::Unavailable;
     database_ = std::make_unique<TestDatabase>(std::get<SqlEngine>(GetParam()));
     engine_ = std::make_unique<Engine>(database_->url());
     engine_->createSchema();

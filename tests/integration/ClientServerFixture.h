@@ -25,6 +25,7 @@ class ClientServerTest : public ::testing::TestWithParam<ClientServerSetting> {
 protected:
     static const QString Designations;
 
+    ClientServerTest() { TestDatabase::skipUnlessAvailable(std::get<SqlEngine>(GetParam())); }
     void SetUp() override;
     void TearDown() override;
 

@@ -31,8 +31,6 @@ protected:
     {
         serverLimits.frameLimit = 16 * 1024;
         ClientServerTest::SetUp();
-        if (IsSkipped())
-            return;
         engine().transaction([&] {
             for (int row = 0; row < Rows; ++row) {
                 const auto nullOr = [](bool null, Variant value) { return null ? Variant::null() : value; };

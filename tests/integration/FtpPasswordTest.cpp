@@ -13,8 +13,6 @@ protected:
     void SetUp() override
     {
         ClientServerTest::SetUp();
-        if (IsSkipped())
-            return;
         engine().execute(QStringLiteral("UPDATE GN_PAKAC SET FTP_PASS = :C"), {Clave});
     }
 

@@ -12,8 +12,6 @@ protected:
     void SetUp() override
     {
         ClientServerTest::SetUp();
-        if (IsSkipped())
-            return;
         engine().execute(QStringLiteral("DELETE FROM GN_NOTAS"), {});
         const std::tuple<int, const char*, const char*, const char*> notes[] = {
             {1, "ADMIN", "U", "ADMIN"}, {2, "DIGITA", "U", "DIGITA"}, {3, "DIGITA", "G", "DIGITA"}, {4, "DIGITA", "U", "ADMIN"}};

@@ -15,8 +15,6 @@ protected:
     void SetUp() override
     {
         ClientServerTest::SetUp();
-        if (IsSkipped())
-            return;
         // A user who may add designations but change or delete none.
         addUser(QStringLiteral("INSERTA"), QStringLiteral("C"), QStringLiteral("NSNSSNNNN"), {1});
         setServerSetting(QStringLiteral("LIMITE_SENTENCIA_MS"), QStringLiteral("1500"));

@@ -8,8 +8,6 @@ const QString LookupTest::Seccionales = QStringLiteral("SELECT COD_SECC, NOM_SEC
 
 void LookupTest::SetUp()
 {
-    if (!TestDatabase::available(GetParam()))
-        GTEST_SKIP() << TestDatabase::Unavailable;
     servidor = std::make_unique<DemoServer>(GetParam());
     conexion = &servidor->signOn();
     forma = new Form;

@@ -21,7 +21,8 @@ protected:
     static const QString Empleados;
     static const QString Seccionales;
 
-    // An engine that is not available skips the case; otherwise the host form is signed on.
+    LookupTest() { TestDatabase::skipUnlessAvailable(GetParam()); }
+    // The host form, signed on.
     void SetUp() override;
     void TearDown() override;
 

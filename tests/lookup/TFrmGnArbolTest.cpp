@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         LookupTest::SetUp();
-        if (IsSkipped())
-            return;
         agregarNodo(501, 999, 3, 90, QStringLiteral("  Oficina huérfana"));
         agregarNodo(801, 7, 8, 95, QStringLiteral("Grupo de Apoyo"));
         application.setOnException([this](std::exception_ptr error) { errores << Application::messageOf(error); });

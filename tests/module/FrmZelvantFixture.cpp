@@ -12,8 +12,6 @@
 
 void FrmZelvantTest::SetUp()
 {
-    if (!TestDatabase::available(GetParam()))
-        GTEST_SKIP() << TestDatabase::Unavailable;
     servidor = std::make_unique<DemoServer>(GetParam());
     const ServerEndpoint endpoint = ServerEndpoint::parse(QStringLiteral("inproc:") + servidor->url());
     ClassRegistry registro;

@@ -28,6 +28,7 @@ class TCaptura;
 // script fails the test.
 class FrmZelvantTest : public ::testing::TestWithParam<SqlEngine> {
 protected:
+    FrmZelvantTest() { TestDatabase::skipUnlessAvailable(GetParam()); }
     void SetUp() override;
     void TearDown() override;
 

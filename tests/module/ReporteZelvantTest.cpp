@@ -32,8 +32,6 @@ protected:
     void SetUp() override
     {
         FrmZelvantTest::SetUp();
-        if (IsSkipped())
-            return;
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             GTEST_SKIP() << "pdftotext is not installed";
     }

@@ -36,8 +36,6 @@ protected:
     void SetUp() override
     {
         FrmZelvantTest::SetUp();
-        if (IsSkipped())
-            return;
         modulo->Aplicacion().createForm(FrmPuImage);
         exec(QStringLiteral("UPDATE NM_ZLVNT SET COD_EMPL = 123 WHERE COD_EMPR = 1 AND RMT_REGI = 1"));
         Launcher::setOpener([this](const QString& destino) {

@@ -33,10 +33,9 @@ const NodoExtra Extras[] = {{101, 0, 1, 1, "Junta Directiva"},  {102, 101, 2, 4,
 // filled by the tree data module, as the master form's export fills them.
 class TDtmGnArbolTest : public ::testing::TestWithParam<SqlEngine> {
 protected:
+    TDtmGnArbolTest() { TestDatabase::skipUnlessAvailable(GetParam()); }
     void SetUp() override
     {
-        if (!TestDatabase::available(GetParam()))
-            GTEST_SKIP() << TestDatabase::Unavailable;
         servidor = std::make_unique<DemoServer>(GetParam());
         for (const NodoExtra& nodo : Extras) {
             servidor->exec(QStringLiteral("INSERT INTO GN_ANIVE (COD_EMPR, COD_ARBO, IDE_ARBO, RMT_ANIV, RMT_ANTE, NUM_NIVE, "

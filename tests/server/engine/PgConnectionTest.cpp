@@ -5,7 +5,6 @@
 #include "tests/server/support/QStringPrinter.h"
 #include "tests/server/support/TestDatabase.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,11 +13,9 @@ namespace {
 // statement of the extended protocol, and nothing a statement starts keeps it from the next.
 class PgConnectionTest : public ::testing::Test {
 protected:
+    PgConnectionTest() { TestDatabase::skipUnlessAvailable(SqlEngine::Postgres); }
     void SetUp() override
     {
-        const std::vector<SqlEngine> engines = TestDatabase::testedEngines();
-        if (std::find(engines.begin(), engines.end(), SqlEngine::Postgres) == engines.end())
-            GTEST_SKIP() << "no PostgreSQL server for the tests";
         database_ = std::make_unique<TestDatabase>(SqlEngine::Postgres);
         // The schema brings the function the frame of a client's query calls.
         Engine(database_->url()).createSchema();

@@ -37,6 +37,7 @@ quint16 freePort()
 // what it shows here holds for the process the suite installs.
 class DaemonLimitsTest : public ::testing::TestWithParam<SqlEngine> {
 protected:
+    DaemonLimitsTest() { TestDatabase::skipUnlessAvailable(GetParam()); }
     void SetUp() override
     {
         database_ = std::make_unique<TestDatabase>(GetParam());

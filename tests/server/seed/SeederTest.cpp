@@ -11,8 +11,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
-            return;
         Seeder(engine()).seed();
     }
     int count(const QString& statement) { return rows(statement)[0][0].toInt(); }

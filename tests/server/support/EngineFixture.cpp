@@ -20,8 +20,6 @@ QString engineName(const ::testing::TestParamInfo<SqlEngine>& info)
 
 void EngineTest::SetUp()
 {
-    if (!TestDatabase::available(GetParam()))
-        GTEST_SKIP() << TestDatabase::Unavailable;
     database_ = std::make_unique<TestDatabase>(GetParam());
     engine_ = std::make_unique<Engine>(database_->url());
     engine_->createSchema();

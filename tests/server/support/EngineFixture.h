@@ -29,6 +29,7 @@ public:
 // names; without one, the PostgreSQL cases skip themselves.
 class EngineTest : public ::testing::TestWithParam<SqlEngine> {
 protected:
+    EngineTest() { TestDatabase::skipUnlessAvailable(GetParam()); }
     void SetUp() override;
     void TearDown() override;
 

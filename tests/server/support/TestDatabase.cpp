@@ -80,9 +80,10 @@ std::vector<SqlEngine> TestDatabase::testedEngines()
     return {SqlEngine::Sqlite, SqlEngine::Postgres};
 }
 
-bool TestDatabase::available(SqlEngine engine)
+void TestDatabase::skipUnlessAvailable(SqlEngine engine)
 {
-    return engine == SqlEngine::Sqlite || !pgUrl().isEmpty();
+    if (engine == SqlEngine::Postgres && pgUrl().isEmpty())
+        GTEST_SKIP() << "VX_TEST_PGURL does not name a PostgreSQL server";
 }
 
 QString TestDatabase::engineName(SqlEngine engine)

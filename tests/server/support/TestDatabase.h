@@ -22,10 +22,11 @@ public:
 
     // Both engines, whatever the environment holds when the cases are listed.
     static std::vector<SqlEngine> testedEngines();
-    // SQLite always; PostgreSQL when VX_TEST_PGURL names a server as the case runs. A case on an
-    // engine that is not available skips itself.
-    static bool available(SqlEngine engine);
-    static constexpr const char* Unavailable = "VX_TEST_PGURL does not name a PostgreSQL server";
+    // SQLite is always available, PostgreSQL when VX_TEST_PGURL names a server as the case runs.
+    // Called from the constructor of a fixture that runs its cases on every engine, it skips a case
+    // on an engine that is not available before anything of the fixture runs: gtest then runs no
+    // SetUp, neither the fixture's nor a derived one's, no body and no TearDown.
+    static void skipUnlessAvailable(SqlEngine engine);
     static QString engineName(SqlEngine engine);
 
 private:
