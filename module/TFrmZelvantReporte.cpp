@@ -1,6 +1,7 @@
 #include "module/TFrmZelvant.h"
 
 #include "module/TDtmZelvant.h"
+#include "platform/core/Exceptions.h"
 #include "platform/report/BandReport.h"
 #include "platform/ui/EventGuard.h"
 
@@ -22,7 +23,8 @@ void TFrmZelvant::EnlazarReporte()
         connectGuarded(opcion, &QAction::triggered, this, [this, opcion] { BtnReporteClick(opcion); });
 }
 
-// Each preview and print prepares the report afresh from the rows as they are now.
+// Each preview and print prepares the report afresh from the rows as they are now. The printer
+// tells nothing of why it could not print, so a failed print says only that it failed.
 void TFrmZelvant::BtnReporteClick(QObject* Sender)
 {
     if (Sender == PrepararPagina1) {
@@ -36,6 +38,6 @@ void TFrmZelvant::BtnReporteClick(QObject* Sender)
     const std::unique_ptr<BandReport> reporte = DtmZelvant->ReporteDesignaciones();
     if (vista)
         reporte->preview(this, windowTitle(), InformacionPdf());
-    else
-        reporte->print();
+    else if (reporte->print() == 0)
+        throw EInOutError(QStringLiteral("No se pudo imprimir el reporte"));
 }

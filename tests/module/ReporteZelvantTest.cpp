@@ -150,6 +150,26 @@ TEST_P(ReporteTest, APdfThatCannotBeWrittenCountsNoPage)
     EXPECT_FALSE(QFile::exists(fuera));
 }
 
+// A print the printer cannot make (here its output file cannot be written) is told to the user,
+// from the button as from the menu.
+TEST_P(ReporteTest, APrintThatFailsIsToldToTheUser)
+{
+    mostrar();
+    const QString fuera = pdfs.file(QStringLiteral("no-existe/designaciones.pdf"));
+    BandReport::setPrinterSetup([fuera](QPrinter& impresora) {
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(fuera);
+    });
+    esperarError();
+    forma().spbReporte->click();
+    EXPECT_EQ(ultimoError(), QStringLiteral("No se pudo imprimir el reporte"));
+    esperarError();
+    forma().Imprimir1->trigger();
+    EXPECT_EQ(responder->prompts().size(), 2);
+    EXPECT_EQ(ultimoError(), QStringLiteral("No se pudo imprimir el reporte"));
+    EXPECT_FALSE(QFile::exists(fuera));
+}
+
 TEST_P(ReporteTest, RefusesWhileTheDesignationIsBeingEdited)
 {
     mostrar();
