@@ -53,11 +53,17 @@ std::pair<const char*, const char*> actoDe(const QString& estado)
 
 void TDtmZelvant::CargarNivelesArbol(qint16 Empresa, qint16 Arbol, const QString& IdeArbol, int Nodo)
 {
-    QryGnNivel->close();
-    QryGnNivel->params().paramByName(QStringLiteral("P_COD_EMPR")).setValue(Empresa);
-    QryGnNivel->params().paramByName(QStringLiteral("P_COD_ARBO")).setValue(Arbol);
-    QryGnNivel->params().paramByName(QStringLiteral("P_IDE_ARBO")).setValue(IdeArbol);
-    QryGnNivel->open();
+    Params& arbol = QryGnNivel->params();
+    const bool abierto = QryGnNivel->active() && arbol.paramByName(QStringLiteral("P_COD_EMPR")).asInteger() == Empresa
+        && arbol.paramByName(QStringLiteral("P_COD_ARBO")).asInteger() == Arbol
+        && arbol.paramByName(QStringLiteral("P_IDE_ARBO")).asString() == IdeArbol;
+    if (!abierto) {
+        QryGnNivel->close();
+        arbol.paramByName(QStringLiteral("P_COD_EMPR")).setValue(Empresa);
+        arbol.paramByName(QStringLiteral("P_COD_ARBO")).setValue(Arbol);
+        arbol.paramByName(QStringLiteral("P_IDE_ARBO")).setValue(IdeArbol);
+        QryGnNivel->open();
+    }
     FNiveles.fill(0);
     RecorrerNivelesArbol(Nodo);
 }
@@ -94,6 +100,8 @@ void TDtmZelvant::InsertarUbicacionLaboral(DateTime Ahora)
     const auto [fechaActo, numeroActo] = actoDe(estado);
     const qint16 empresa = qint16(campo(z, "COD_EMPR").asInteger());
 
+    // Each location reads the levels afresh, and once: both units of a move sit on one tree as a rule.
+    QryGnNivel->close();
     Ubicacion designada{campo(z, "COD_ARBO").value(), campo(z, "IDE_ARBO").value(), {}, campo(z, "RMT_NIVE").value()};
     CargarNivelesArbol(empresa, qint16(campo(z, "COD_ARBO").asInteger()), campo(z, "IDE_ARBO").asString(),
                        campo(z, "RMT_NIVE").asInteger());

@@ -1,6 +1,9 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/remote/ForwardingRemoteServer.h"
 #include "tests/module/ZelvantFixture.h"
+
+#include <map>
 
 namespace {
 
@@ -10,6 +13,19 @@ DateTime fecha(int year, int month, int day)
 {
     return DateTime::encodeDate(year, month, day);
 }
+
+// The data module's server, counting the reads of each provider on the way.
+class ReadCounter : public ForwardingRemoteServer {
+public:
+    explicit ReadCounter(RemoteServer& target) : ForwardingRemoteServer([&target]() -> RemoteServer& { return target; }) {}
+    void streamRecords(const QString& provider, const QString& commandText, const std::vector<RemoteParam>& params,
+                       RecordReceiver& receiver) override
+    {
+        ++reads[provider];
+        ForwardingRemoteServer::streamRecords(provider, commandText, params, receiver);
+    }
+    std::map<QString, int> reads;
+};
 
 class EventosTest : public ZelvantTest {
 protected:
@@ -69,6 +85,26 @@ TEST_F(EventosTest, PossessionMovesTheEmployeeToTheHeadedNodeAndMakesHimBoss)
     EXPECT_EQ(jefes[0][0].toInt(), 1002);
     EXPECT_EQ(jefes[1][0].toInt(), 1007);
     EXPECT_EQ(varToStr(jefes[1][4]), u"VZelvant");
+}
+
+// Nodes 5 and 4 hang from one tree: its levels serve both ends of the move, read once; the next
+// post reads them afresh.
+TEST_F(EventosTest, APossessionReadsTheTreeLevelsOnceForBothUnits)
+{
+    ReadCounter contador(*zelvant().remoteServer());
+    dtm().AsignarServidor(&contador);
+    posesion(fecha(2024, 3, 1));
+    EXPECT_EQ(contador.reads[QStringLiteral("DtsPGnNivel")], 1);
+    const auto niveles = filas(QStringLiteral("SELECT COD_NIV3, ANT_NIV3 FROM AC_UBILA WHERE COD_EMPL = 1007"));
+    ASSERT_EQ(niveles.size(), 1u);
+    EXPECT_EQ(niveles[0][0].toInt(), 50);
+    EXPECT_EQ(niveles[0][1].toInt(), 40);
+
+    exec(QStringLiteral("DELETE FROM AC_UBILA WHERE COD_EMPL = 1007"));
+    zelvant().edit();
+    campo("NRO_PROC").setAsString(QStringLiteral("ACT-021"));
+    zelvant().post();
+    EXPECT_EQ(contador.reads[QStringLiteral("DtsPGnNivel")], 2);
 }
 
 TEST_F(EventosTest, PostingThePossessionAgainRewritesTheBossesButNotTheLocation)
