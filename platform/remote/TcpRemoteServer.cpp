@@ -1,6 +1,7 @@
 #include "platform/remote/TcpRemoteServer.h"
 
 #include "platform/packet/EProtocolError.h"
+#include "platform/packet/ReadWait.h"
 #include "platform/packet/RecordsReply.h"
 #include "platform/packet/WireProtocol.h"
 
@@ -120,7 +121,7 @@ QByteArray TcpRemoteServer::receiveFrame()
             return *std::move(frame);
         if (!isConnected())
             throw EProtocolError(QStringLiteral("El servidor %1 cerró la conexión").arg(endpoint_.toString()));
-        if (!socket_->waitForReadyRead(endpoint_.timeoutMs()) && isConnected())
+        if (!ReadWait::waitForBytes(*socket_, endpoint_.timeoutMs()) && isConnected())
             throw EProtocolError(QStringLiteral("El servidor %1 no respondió en %2 ms")
                                      .arg(endpoint_.toString())
                                      .arg(endpoint_.timeoutMs()));

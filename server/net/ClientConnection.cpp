@@ -1,6 +1,7 @@
 #include "server/net/ClientConnection.h"
 
 #include "platform/packet/EProtocolError.h"
+#include "platform/packet/ReadWait.h"
 #include "platform/packet/WireProtocol.h"
 #include "server/engine/SessionContext.h"
 
@@ -59,13 +60,18 @@ void ClientConnection::serveArrivedFrames()
     // Qt calls this from its event loop: nothing may escape into it.
     try {
         const ClientPeer::Scope scope(peer_);
-        while (std::optional<QByteArray> request = buffer_.readFrame(socket_)) {
-            WireProtocol::serve(*session_, *request, buffer_.limit(),
-                                [this](const QByteArray& head, const QByteArray& body) { writeStreamed(head, body); });
-            if (socket_.state() != QAbstractSocket::ConnectedState)
-                return;
-            buffer_.setLimit(isSignedOn() ? limits_.frameLimit : limits_.signOnFrameLimit);
-        }
+        do {
+            while (std::optional<QByteArray> request = buffer_.readFrame(socket_)) {
+                WireProtocol::serve(*session_, *request, buffer_.limit(),
+                                    [this](const QByteArray& head, const QByteArray& body) { writeStreamed(head, body); });
+                if (socket_.state() != QAbstractSocket::ConnectedState)
+                    return;
+                buffer_.setLimit(isSignedOn() ? limits_.frameLimit : limits_.signOnFrameLimit);
+            }
+            // The replies leave now, and the client's next call, which follows within the spin as a
+            // rule, is served without a sleep in the event loop.
+            socket_.flush();
+        } while (socket_.state() == QAbstractSocket::ConnectedState && ReadWait::waitForBytes(socket_, 0));
         watchFrame();
     } catch (const EProtocolError& error) {
         if (stalled_) {

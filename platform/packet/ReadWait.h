@@ -1,0 +1,18 @@
+#pragma once
+
+class QIODevice;
+
+// How the two ends of a connection wait for each other. A call is answered, and a client working
+// through a sequence of calls sends the next one, within tens of microseconds as a rule, while a
+// thread that sleeps on its socket takes longer than that to wake again (most of a short call's
+// time on a virtual machine). So a reader first asks the device again and again for a short while,
+// and sleeps only when nothing came in that time.
+namespace ReadWait {
+
+// How long a reader keeps asking before it sleeps, in microseconds.
+constexpr int SpinMicroseconds = 200;
+
+// Bytes arrived within the spin, or within sleepMs after it (0: without sleeping).
+bool waitForBytes(QIODevice& device, int sleepMs);
+
+} // namespace ReadWait
