@@ -1,6 +1,7 @@
 #include "server/engine/PgConnection.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/packet/ReadWait.h"
 #include "platform/packet/RowWriter.h"
 #include "server/engine/ClientPeer.h"
 #include "server/engine/EngineMessages.h"
@@ -8,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <charconv>
 #include <cmath>
 #include <libpq-fe.h>
@@ -319,8 +321,38 @@ bool PgConnection::isIdle()
     return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
 }
 
+void PgConnection::spinForResult()
+{
+    QElapsedTimer spun;
+    spun.start();
+    while (PQisBusy(connection_) && spun.nsecsElapsed() < ReadWait::SpinMicroseconds * 1000LL)
+        if (!PQconsumeInput(connection_))
+            return;
+}
+
+PGresult* PgConnection::nextResult()
+{
+    spinForResult();
+    return PQgetResult(connection_);
+}
+
+PGresult* PgConnection::lastResult()
+{
+    PGresult* last = nullptr;
+    while (PGresult* next = nextResult()) {
+        PQclear(last);
+        last = next;
+        // A COPY's result stays until the COPY ends; the caller ends it.
+        const ExecStatusType status = PQresultStatus(next);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+            break;
+    }
+    return last;
+}
+
 void PgConnection::waitForResult()
 {
+    spinForResult();
     while (PQisBusy(connection_)) {
         pollfd ready{PQsocket(connection_), POLLIN, 0};
         ::poll(&ready, 1, peerPollMs);
@@ -341,7 +373,7 @@ QByteArray PgConnection::nameFor(const QByteArray& text, int count, const Oid* t
     const QByteArray key = PgStatements::key(text, count, types);
     const PgStatements::Plan plan = statements_.plan(key);
     if (plan.use == PgStatements::Use::Prepare) {
-        PGresult* result = PQprepare(connection_, plan.name.constData(), text.constData(), count, types);
+        PGresult* result = PQsendPrepare(connection_, plan.name.constData(), text.constData(), count, types) ? lastResult() : nullptr;
         if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
             fail(result);
         PQclear(result);
@@ -369,19 +401,10 @@ PGresult* PgConnection::execute(const PreparedSql& sql)
 {
     if (!send(sql))
         return nullptr;
-    // A watched statement waits where it sees its client leave; PQgetResult waits for the others.
+    // A watched statement waits where it sees its client leave; libpq waits for the others.
     if (watched_)
         waitForResult();
-    PGresult* last = nullptr;
-    while (PGresult* next = PQgetResult(connection_)) {
-        PQclear(last);
-        last = next;
-        // A COPY's result stays until the COPY ends; the caller ends it.
-        const ExecStatusType status = PQresultStatus(next);
-        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
-            break;
-    }
-    return last;
+    return lastResult();
 }
 
 void PgConnection::fail(PGresult* result)
@@ -412,7 +435,7 @@ std::unique_ptr<SqlCursor> PgConnection::run(const PreparedSql& sql)
 void PgConnection::control(const QString& statements)
 {
     settle();
-    PGresult* result = PQexec(connection_, statements.toUtf8().constData());
+    PGresult* result = PQsendQuery(connection_, statements.toUtf8().constData()) ? lastResult() : nullptr;
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
@@ -433,7 +456,7 @@ void PgConnection::settle()
     if (!std::exchange(answerPending_, false))
         return;
     PGresult* failed = nullptr;
-    while (PGresult* result = PQgetResult(connection_)) {
+    while (PGresult* result = nextResult()) {
         const ExecStatusType status = PQresultStatus(result);
         if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             failed = result;
@@ -502,7 +525,7 @@ private:
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status == PGRES_SINGLE_TUPLE)
             return result;
-        while (PGresult* rest = PQgetResult(connection_.connection_))
+        while (PGresult* rest = connection_.nextResult())
             PQclear(rest);
         finished_ = true;
         if (status != PGRES_TUPLES_OK)

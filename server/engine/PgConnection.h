@@ -49,6 +49,13 @@ private:
     // The name the statement runs under, prepared now if this is its first use by name; empty for
     // one to run unnamed.
     QByteArray nameFor(const QByteArray& text, int count, const unsigned int* types);
+    // The database answers a short statement sooner than a thread asleep in poll wakes again: its
+    // answer is read again and again for a moment first, and only then does libpq sleep on it.
+    void spinForResult();
+    // PQgetResult after the spin.
+    pg_result* nextResult();
+    // Every result of what was sent, the last one kept, as PQexec would read them.
+    pg_result* lastResult();
     void waitForResult();
     // Reads the answer of what controlLater sent, if any.
     void settle();
