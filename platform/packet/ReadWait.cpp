@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QIODevice>
+#include <QThread>
 
 bool ReadWait::waitForBytes(QIODevice& device, int sleepMs)
 {
@@ -10,6 +11,7 @@ bool ReadWait::waitForBytes(QIODevice& device, int sleepMs)
     do {
         if (device.waitForReadyRead(0))
             return true;
+        QThread::yieldCurrentThread();
     } while (spun.nsecsElapsed() < SpinMicroseconds * 1000LL);
     return sleepMs > 0 && device.waitForReadyRead(sleepMs);
 }

@@ -6,7 +6,8 @@ class QIODevice;
 // through a sequence of calls sends the next one, within tens of microseconds as a rule, while a
 // thread that sleeps on its socket takes longer than that to wake again (most of a short call's
 // time on a virtual machine). So a reader first asks the device again and again for a short while,
-// and sleeps only when nothing came in that time.
+// and sleeps only when nothing came in that time. Between two asks it lets other threads run: on a
+// machine with every core busy, the peer it waits for may be one of them.
 namespace ReadWait {
 
 // How long a reader keeps asking before it sleeps, in microseconds.

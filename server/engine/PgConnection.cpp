@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QThread>
 #include <charconv>
 #include <cmath>
 #include <libpq-fe.h>
@@ -325,9 +326,11 @@ void PgConnection::spinForResult()
 {
     QElapsedTimer spun;
     spun.start();
-    while (PQisBusy(connection_) && spun.nsecsElapsed() < ReadWait::SpinMicroseconds * 1000LL)
+    while (PQisBusy(connection_) && spun.nsecsElapsed() < ReadWait::SpinMicroseconds * 1000LL) {
         if (!PQconsumeInput(connection_))
             return;
+        QThread::yieldCurrentThread();
+    }
 }
 
 PGresult* PgConnection::nextResult()
