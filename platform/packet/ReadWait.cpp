@@ -4,14 +4,20 @@
 #include <QIODevice>
 #include <QThread>
 
-bool ReadWait::waitForBytes(QIODevice& device, int sleepMs)
+bool ReadWait::spin(const std::function<bool()>& arrived)
 {
     QElapsedTimer spun;
     spun.start();
-    do {
-        if (device.waitForReadyRead(0))
+    for (;;) {
+        if (arrived())
             return true;
+        if (spun.nsecsElapsed() >= SpinMicroseconds * 1000LL)
+            return false;
         QThread::yieldCurrentThread();
-    } while (spun.nsecsElapsed() < SpinMicroseconds * 1000LL);
-    return sleepMs > 0 && device.waitForReadyRead(sleepMs);
+    }
+}
+
+bool ReadWait::waitForBytes(QIODevice& device, int sleepMs)
+{
+    return spin([&device] { return device.waitForReadyRead(0); }) || (sleepMs > 0 && device.waitForReadyRead(sleepMs));
 }

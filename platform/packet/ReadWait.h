@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QIODevice;
 
 // How the two ends of a connection wait for each other. A call is answered, and a client working
@@ -13,6 +15,9 @@ namespace ReadWait {
 // How long a reader keeps asking before it sleeps, in microseconds.
 constexpr int SpinMicroseconds = 200;
 
+// Asks arrived() again and again, yielding in between, until it answers true or the spin is over;
+// what it answered last.
+bool spin(const std::function<bool()>& arrived);
 // Bytes arrived within the spin, or within sleepMs after it (0: without sleeping).
 bool waitForBytes(QIODevice& device, int sleepMs);
 

@@ -23,7 +23,9 @@ namespace {
 constexpr int widthSampleRows = 50;
 constexpr int cellMargin = 3;
 constexpr int widestColumn = 400;
-// How often a dataset's arriving rows are painted while it opens: each paint holds the reading up.
+// How long a dataset's reading goes on before the grid paints the rows that have arrived, and then
+// between two such paints: a short open shows only the open dataset, and each paint holds a long
+// reading up.
 constexpr int arrivalPaintMs = 100;
 
 } // namespace
@@ -48,7 +50,7 @@ DBGrid::DBGrid(QWidget* parent)
     connect(model_, &DataSetModel::scrolled, this, [this](int distance) { linkScrolled(distance); });
     connect(model_, &DataSetModel::currentRowChanged, this, [this] { followCursor(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        arrivalPainted_.invalidate();
+        arrivalClock_.start();
         fitColumns();
     });
     connect(model_, &DataSetModel::rowsArrived, this, [this] { paintArrivedRows(); });
@@ -345,9 +347,9 @@ int DBGrid::sampledWidth(int column) const
 void DBGrid::paintArrivedRows()
 {
     // The open reads on without returning to the event loop: the grid paints now or not at all.
-    if (!isVisible() || (arrivalPainted_.isValid() && arrivalPainted_.elapsed() < arrivalPaintMs))
+    if (!isVisible() || arrivalClock_.elapsed() < arrivalPaintMs)
         return;
-    arrivalPainted_.start();
+    arrivalClock_.start();
     doItemsLayout();
     repaint();
 }

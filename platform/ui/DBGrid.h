@@ -22,8 +22,8 @@ class QPainter;
 // Moving in the grid moves the dataset; painting a row only points the data link at it. Down on
 // the last row and Tab on the last cell append a record unless canAppend() says no. Rows have one
 // fixed height and column widths come from a sample of the first rows, so a large dataset costs
-// only the rows on screen. While its dataset opens, the grid paints the rows that have arrived,
-// a few times a second, so a long reading shows its first rows at once.
+// only the rows on screen. While its dataset opens, a reading that goes on for more than a moment
+// has the rows that have arrived painted, a few times a second.
 //
 // Coordinates follow the original grid's numbering: the title row is row 0 and, with the
 // indicator shown, the indicator is column 0, so data columns start at indicatorOffset().
@@ -174,7 +174,8 @@ private:
     bool following_ = false;
     QStringList fittedColumns_;
     bool fittedOnArrival_ = false;
-    QElapsedTimer arrivalPainted_;
+    // Since the rows began to arrive, or since they were last painted.
+    QElapsedTimer arrivalClock_;
     QHash<QString, TColor> columnColors_;
     QSet<QString> ellipsisFields_;
     QHash<QString, int> fieldWidths_;

@@ -9,8 +9,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QThread>
 #include <charconv>
 #include <cmath>
 #include <libpq-fe.h>
@@ -324,13 +322,8 @@ bool PgConnection::isIdle()
 
 void PgConnection::spinForResult()
 {
-    QElapsedTimer spun;
-    spun.start();
-    while (PQisBusy(connection_) && spun.nsecsElapsed() < ReadWait::SpinMicroseconds * 1000LL) {
-        if (!PQconsumeInput(connection_))
-            return;
-        QThread::yieldCurrentThread();
-    }
+    // A broken connection ends the spin too: PQgetResult then reports it.
+    ReadWait::spin([this] { return !PQisBusy(connection_) || !PQconsumeInput(connection_) || !PQisBusy(connection_); });
 }
 
 PGresult* PgConnection::nextResult()

@@ -5,6 +5,7 @@
 #include "platform/packet/WireProtocol.h"
 #include "server/engine/SessionContext.h"
 
+#include <QScopedValueRollback>
 #include <QSslSocket>
 #include <limits>
 
@@ -57,10 +58,15 @@ void ClientConnection::watchFrame()
 
 void ClientConnection::serveArrivedFrames()
 {
+    // A TLS socket tells of arrived bytes from inside its own waits and writes: the loop below, which
+    // is waiting or writing then, reads them itself.
+    if (serving_)
+        return;
+    const QScopedValueRollback<bool> serving(serving_, true);
     // Qt calls this from its event loop: nothing may escape into it.
     try {
         const ClientPeer::Scope scope(peer_);
-        do {
+        for (;;) {
             while (std::optional<QByteArray> request = buffer_.readFrame(socket_)) {
                 WireProtocol::serve(*session_, *request, buffer_.limit(),
                                     [this](const QByteArray& head, const QByteArray& body) { writeStreamed(head, body); });
@@ -68,10 +74,17 @@ void ClientConnection::serveArrivedFrames()
                     return;
                 buffer_.setLimit(isSignedOn() ? limits_.frameLimit : limits_.signOnFrameLimit);
             }
-            // The replies leave now, and the client's next call, which follows within the spin as a
-            // rule, is served without a sleep in the event loop.
             socket_.flush();
-        } while (socket_.state() == QAbstractSocket::ConnectedState && ReadWait::waitForBytes(socket_, 0));
+            if (socket_.state() != QAbstractSocket::ConnectedState)
+                return;
+            if (socket_.bytesAvailable() > 0)
+                continue;
+            // The replies have left, and a signed-on client's next call follows within the spin as a
+            // rule: it is served without a sleep in the event loop. A frame under way and a client yet
+            // to sign on are left to their timers, which only the event loop runs.
+            if (!isSignedOn() || buffer_.hasPartialFrame() || !ReadWait::waitForBytes(socket_, 0))
+                break;
+        }
         watchFrame();
     } catch (const EProtocolError& error) {
         if (stalled_) {

@@ -43,4 +43,5 @@ private:
     QTimer signOnTimer_;
     // The client stopped reading a reply: the connection is cut, with nothing more written.
     bool stalled_ = false;
+    bool serving_ = false;
 };

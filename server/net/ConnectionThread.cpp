@@ -29,8 +29,12 @@ void ConnectionThread::run()
     QObject::connect(&socket, &QAbstractSocket::disconnected, &socket, [this] { quit(); });
     if (tls_) {
         socket.setSslConfiguration(*tls_);
-        // A client that fails the handshake gets no session; the socket reports it and goes.
-        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket, [&socket] { socket.abort(); });
+        // A client that fails the handshake gets no session; the socket reports it and goes. A wait
+        // for bytes that found none is reported too, and is no failure.
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket, [&socket](QAbstractSocket::SocketError error) {
+            if (error != QAbstractSocket::SocketTimeoutError)
+                socket.abort();
+        });
         socket.startServerEncryption();
     }
     std::unique_ptr<RemoteServer> session;

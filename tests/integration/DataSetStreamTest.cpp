@@ -1,12 +1,14 @@
 #include "tests/integration/ClientServerFixture.h"
 
 #include "platform/core/DateTime.h"
+#include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetModel.h"
 
 #include <QEvent>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -106,6 +108,19 @@ private:
     const DataSet& dataSet_;
 };
 
+// A link that takes its time over the first blocks of arriving rows, as a slow connection would.
+class SlowReader : public DataLink {
+protected:
+    void rowsArrived(int) override
+    {
+        if (++blocks_ <= 3)
+            QThread::msleep(60);
+    }
+
+private:
+    int blocks_ = 0;
+};
+
 TEST_P(DataSetStreamTest, AGridPaintsTheFirstRowsBeforeTheLastHaveArrived)
 {
     SClientDataSet dataSet;
@@ -120,6 +135,8 @@ TEST_P(DataSetStreamTest, AGridPaintsTheFirstRowsBeforeTheLastHaveArrived)
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     const OpeningPaints paints(grid, dataSet);
+    SlowReader slow;
+    slow.setDataSource(&source);
     dataSet.open();
     ASSERT_FALSE(paints.painted.isEmpty());
     const QStringList first = paints.painted.front().split(u' ');

@@ -5,11 +5,13 @@
 #include "tests/platform/ui/GridFixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <map>
 
@@ -329,37 +331,52 @@ TEST_F(DBGridTest, KeysTypedInTheEditorPassTheHostFirst)
     EXPECT_EQ(doubleClicks, 1);
 }
 
-// A long reading shows its first rows at once: the grid paints the rows that have arrived while
-// the open still reads, with their stored values and no handler of the dataset run before it opens.
-TEST_F(DBGridTest, TheRowsOfAnOpeningDataSetArePaintedBeforeTheOpenEnds)
+// A reading that goes on shows its first rows: the grid paints the rows that have arrived while the
+// open still reads, with their stored values and no handler of the dataset run before it opens. A
+// short one paints only the open dataset.
+TEST_F(DBGridTest, TheRowsOfALongOpenArePaintedBeforeTheOpenEnds)
 {
     DBGrid* grid = show(1);
     streamEmployees();
     const PaintCounter counter(grid->viewport());
+    int paintsWhileArriving = 0;
+    server.afterBlock = [&](int) { paintsWhileArriving = counter.paints; };
+    employees.open();
+    EXPECT_EQ(paintsWhileArriving, 0) << "a short open";
+
+    employees.close();
+    calculations = 0;
     QStringList arrivals;
-    int paintsAtFirstBlock = 0;
+    std::map<int, int> paintsAt;
     int calculationsWhileArriving = -1;
     server.afterBlock = [&](int sent) {
         arrivals << QStringLiteral("%1:%2").arg(sent).arg(grid->dataSetModel().rowCount());
+        paintsAt[sent] = counter.paints;
         calculationsWhileArriving = calculations;
-        if (sent > 100)
-            return;
-        paintsAtFirstBlock = counter.paints;
         EXPECT_EQ(employees.state(), DataSetState::Inactive);
         EXPECT_TRUE(grid->dataSetModel().showsArrivingRows());
-        EXPECT_EQ(grid->columnCount(), 3) << "the visible persistent fields";
-        EXPECT_EQ(grid->columnTitle(1), QStringLiteral("NOM_EMPL"));
-        EXPECT_EQ(shown(*grid, 0, 1), QStringLiteral("Empleado 1"));
-        EXPECT_EQ(shown(*grid, 99, 0), QStringLiteral("100"));
-        EXPECT_EQ(shown(*grid, 0, 2), QString()) << "a calculated field waits for the open";
-        EXPECT_FALSE(grid->dataSetModel().flags(grid->model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+        if (sent == 100) {
+            EXPECT_EQ(grid->columnCount(), 3) << "the visible persistent fields";
+            EXPECT_EQ(grid->columnTitle(1), QStringLiteral("NOM_EMPL"));
+            EXPECT_EQ(shown(*grid, 0, 1), QStringLiteral("Empleado 1"));
+            EXPECT_EQ(shown(*grid, 99, 0), QStringLiteral("100"));
+            EXPECT_EQ(shown(*grid, 0, 2), QString()) << "a calculated field waits for the open";
+            EXPECT_FALSE(grid->dataSetModel().flags(grid->model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+        }
+        // A slow connection.
+        QThread::msleep(30);
     };
     employees.setAfterOpen([&](DataSet&) { arrivals << QStringLiteral("AfterOpen"); });
+    QElapsedTimer opening;
+    opening.start();
+    const int paintsBefore = counter.paints;
     employees.open();
+    const qint64 openMs = opening.elapsed();
 
-    EXPECT_GE(paintsAtFirstBlock, 1);
-    // The blocks come far faster than the grid repaints: painting each would hold the reading up.
-    EXPECT_LE(counter.paints, 2);
+    EXPECT_EQ(paintsAt[100], paintsBefore) << "the first block alone is no long reading";
+    EXPECT_GT(paintsAt[900], paintsBefore) << "painted before the last rows arrived";
+    // At most one paint per 100 ms of reading: each one holds the reading up.
+    EXPECT_LE(paintsAt[1000] - paintsBefore, openMs / 100 + 1);
     EXPECT_EQ(arrivals.join(u','), QStringLiteral("100:100,200:200,300:300,400:400,500:500,600:600,700:700,800:800,"
                                                   "900:900,1000:1000,AfterOpen"));
     EXPECT_EQ(calculationsWhileArriving, 0);

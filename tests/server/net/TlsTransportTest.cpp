@@ -60,6 +60,20 @@ TEST_F(TlsTransportTest, VerifiedServerServesOverTls)
     }
 }
 
+// Calls back to back on one connection: the server waits for each next one on the encrypted socket
+// itself, which must neither cut the connection nor serve a call inside another.
+TEST_F(TlsTransportTest, OneConnectionServesCallAfterCall)
+{
+    ServerThread server(fakeSessions(), withCertificate(certificates.serverCertificate(), certificates.serverKey()));
+    TcpRemoteServer client(endpoint(server, QStringLiteral("localhost"), certificates.caFile()));
+    for (int call = 0; call < 3000; ++call) {
+        std::vector<Variant> args{Variant(call), Variant()};
+        ASSERT_EQ(client.invoke(QStringLiteral("Eco"), args).toInt(), 2) << "call " << call;
+        ASSERT_EQ(args[1].toString(), QStringLiteral("escrito por el servidor")) << "call " << call;
+    }
+    EXPECT_EQ(client.getRecords(QStringLiteral("DtsGnEmpre"), {}, {}).rowCount(), 2);
+}
+
 TEST_F(TlsTransportTest, UntrustedOrMisnamedCertificateIsRefused)
 {
     ServerThread trusted(fakeSessions(), withCertificate(certificates.serverCertificate(), certificates.serverKey()));
