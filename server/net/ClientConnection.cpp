@@ -128,4 +128,7 @@ void ClientConnection::refuse(const QString& message)
     disconnect(&socket_, &QIODevice::readyRead, this, nullptr);
     write(WireProtocol::errorReply(0, message), QByteArray());
     socket_.disconnectFromHost();
+    // A TLS peer that never finished its handshake holds the close back for as long as it likes:
+    // after a frame's time the connection goes anyway.
+    QTimer::singleShot(limits_.frameTimeoutMs, &socket_, [socket = &socket_] { socket->abort(); });
 }

@@ -3,7 +3,10 @@
 #include "tests/server/support/ServerThread.h"
 #include "tests/peers/TestCertificates.h"
 
+#include <QElapsedTimer>
 #include <QSslSocket>
+#include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +75,28 @@ TEST_F(TlsTransportTest, OneConnectionServesCallAfterCall)
         ASSERT_EQ(args[1].toString(), QStringLiteral("escrito por el servidor")) << "call " << call;
     }
     EXPECT_EQ(client.getRecords(QStringLiteral("DtsGnEmpre"), {}, {}).rowCount(), 2);
+}
+
+// A refused connection whose peer never even finishes the handshake still goes, and frees its place.
+TEST_F(TlsTransportTest, APeerSilentInTheHandshakeIsCutWhenRefused)
+{
+    const auto noSession = []() -> std::unique_ptr<RemoteServer> { throw EOleError(QStringLiteral("Sin sesiones")); };
+    ServerThread server(noSession, [this](TcpServer& tcp) {
+        tcp.setTls(certificates.serverCertificate(), certificates.serverKey());
+        ConnectionLimits limits = tcp.limits();
+        limits.frameTimeoutMs = 300;
+        tcp.setLimits(limits);
+    });
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, server.endpoint().port());
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    EXPECT_TRUE(silent.waitForDisconnected(5000) || silent.state() == QAbstractSocket::UnconnectedState);
+    // The connection's thread is let go of a moment after its socket.
+    QElapsedTimer waited;
+    waited.start();
+    while (server.connectionCount() > 0 && waited.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_EQ(server.connectionCount(), 0);
 }
 
 TEST_F(TlsTransportTest, UntrustedOrMisnamedCertificateIsRefused)
