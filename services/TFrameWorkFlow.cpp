@@ -55,11 +55,6 @@ QString letraTipo(FieldType tipo)
     }
 }
 
-bool esFecha(FieldType tipo)
-{
-    return tipo == FieldType::Date || tipo == FieldType::Time || tipo == FieldType::DateTime;
-}
-
 } // namespace
 
 bool TFrameWorkFlow::EsNumero(const QString& Texto)
@@ -363,7 +358,7 @@ QString TFrameWorkFlow::WFValorParametro(const QString& Especificacion) const
     if (const Field* campo = registro->findField(Text::trim(Especificacion))) {
         QString valor;
         if (!campo->isNull())
-            valor = esFecha(campo->dataType()) ? campo->asDateTime().toQDateTime().toString(QStringLiteral("ddMMyyyy"))
+            valor = FieldTypes::isTemporal(campo->dataType()) ? campo->asDateTime().toQDateTime().toString(QStringLiteral("ddMMyyyy"))
                                                : campo->asString();
         return letraTipo(campo->dataType()) + u'|' + valor;
     }

@@ -42,26 +42,6 @@ QString parentClass(const QString& name)
     return {};
 }
 
-bool isInteger(FieldType type)
-{
-    return type == FieldType::Smallint || type == FieldType::Integer || type == FieldType::Largeint;
-}
-
-bool isNumeric(FieldType type)
-{
-    return isInteger(type) || type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD;
-}
-
-bool isTemporal(FieldType type)
-{
-    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
-}
-
-bool isBinary(FieldType type)
-{
-    return type == FieldType::Blob || type == FieldType::Graphic;
-}
-
 } // namespace
 
 Field::Field(const QString& fieldName, FieldType dataType, int size, FieldKind kind)
@@ -119,7 +99,7 @@ bool Field::inheritsFrom(const QString& className) const
 
 bool Field::isBlob() const
 {
-    return dataType_ == FieldType::Memo || isBinary(dataType_);
+    return dataType_ == FieldType::Memo || FieldTypes::isBinary(dataType_);
 }
 
 bool Field::isString() const
@@ -256,7 +236,7 @@ void Field::setAsString(const QString& text)
         setValue(strToDateTime(text));
         return;
     default:
-        setValue(isInteger(dataType_) ? Variant(strToInt64(text)) : Variant(strToFloat(text)));
+        setValue(FieldTypes::isInteger(dataType_) ? Variant(strToInt64(text)) : Variant(strToFloat(text)));
         return;
     }
 }
@@ -347,19 +327,19 @@ bool Field::isValidChar(QChar character) const
 QString Field::formattedText(bool display) const
 {
     const Variant v = value();
-    if (!v.isEmptyOrNull() && isNumeric(dataType_)) {
+    if (!v.isEmptyOrNull() && FieldTypes::isNumeric(dataType_)) {
         const QString& format = display || editFormat_.isEmpty() ? displayFormat_ : editFormat_;
         if (!format.isEmpty())
             return formatFloat(format, v.toDouble());
     }
-    if (!v.isEmptyOrNull() && isTemporal(dataType_) && display && !displayFormat_.isEmpty())
+    if (!v.isEmptyOrNull() && FieldTypes::isTemporal(dataType_) && display && !displayFormat_.isEmpty())
         return formatDateTime(displayFormat_, v.toDateTime());
     return unformattedText(dataType_, v, display);
 }
 
 QString Field::unformattedText(FieldType type, const Variant& value, bool display)
 {
-    if ((type == FieldType::Memo && display) || isBinary(type)) {
+    if ((type == FieldType::Memo && display) || FieldTypes::isBinary(type)) {
         const QString name = type == FieldType::Memo ? QStringLiteral("Memo")
                              : type == FieldType::Blob ? QStringLiteral("Blob")
                                                        : QStringLiteral("Graphic");
@@ -385,9 +365,9 @@ QString Field::plainText(FieldType type, const Variant& value)
     case FieldType::Graphic:
         return QString::fromLatin1(value.toBytes());
     default:
-        if (isInteger(type))
+        if (FieldTypes::isInteger(type))
             return intToStr(value.toInt64());
-        if (isNumeric(type))
+        if (FieldTypes::isNumeric(type))
             return floatToStr(value.toDouble());
         return value.toString();
     }

@@ -29,11 +29,6 @@ std::uint32_t endAt(const std::uint8_t* at, std::uint32_t width)
     }
 }
 
-bool isBinary(FieldType type)
-{
-    return type == FieldType::Blob || type == FieldType::Graphic;
-}
-
 constexpr std::array<std::uint8_t, 4> GroupWidths{8, 4, 2, 1};
 
 } // namespace
@@ -270,7 +265,7 @@ Variant RecordFormat::readVariable(const std::uint8_t* row, const Layout& layout
     const std::uint32_t start = index == 0 ? 0 : endAt(ends + (index - 1) * layout.endWidth, layout.endWidth);
     const std::uint32_t end = endAt(ends + index * layout.endWidth, layout.endWidth);
     const auto* bytes = reinterpret_cast<const char*>(row + layout.varStart + start);
-    if (isBinary(type))
+    if (FieldTypes::isBinary(type))
         return Variant::fromBytes(QByteArray(bytes, qsizetype(end - start)));
     return Variant(QString::fromUtf8(bytes, qsizetype(end - start)));
 }

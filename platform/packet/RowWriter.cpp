@@ -9,22 +9,6 @@ namespace {
 // block is kept by whoever receives it.
 constexpr qsizetype FirstBlockBytes = 4 * 1024;
 
-bool isText(FieldType type)
-{
-    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString
-           || type == FieldType::Memo;
-}
-
-bool isBinary(FieldType type)
-{
-    return type == FieldType::Blob || type == FieldType::Graphic;
-}
-
-bool isDate(FieldType type)
-{
-    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
-}
-
 void putEnd(char* at, std::uint32_t end, std::uint32_t width)
 {
     switch (width) {
@@ -114,7 +98,7 @@ void RowWriter::setNumber(int index, double value)
 void RowWriter::setDate(int index, double days)
 {
     const RecordFormat::Column& c = column(index);
-    if (!isDate(c.type))
+    if (!FieldTypes::isTemporal(c.type))
         return setValue(index, Variant(DateTime(days)));
     setFixed(c, days);
 }
@@ -122,7 +106,7 @@ void RowWriter::setDate(int index, double days)
 void RowWriter::setText(int index, const char* utf8, qsizetype size)
 {
     const RecordFormat::Column& c = column(index);
-    if (!isText(c.type))
+    if (!FieldTypes::isText(c.type))
         return setValue(index, Variant(QString::fromUtf8(utf8, size)));
     setVariable(c, utf8, size);
 }
@@ -130,7 +114,7 @@ void RowWriter::setText(int index, const char* utf8, qsizetype size)
 void RowWriter::setBytes(int index, const char* bytes, qsizetype size)
 {
     const RecordFormat::Column& c = column(index);
-    if (!isBinary(c.type))
+    if (!FieldTypes::isBinary(c.type))
         return setValue(index, Variant::fromBytes(QByteArray(bytes, size)));
     setVariable(c, bytes, size);
 }

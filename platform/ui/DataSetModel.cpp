@@ -7,25 +7,6 @@
 #include "platform/db/ScopeExit.h"
 #include "platform/ui/EventGuard.h"
 
-namespace {
-
-bool alignsRight(FieldType type)
-{
-    switch (type) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Largeint:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 class DataSetModel::Link : public DataLink {
 public:
     explicit Link(DataSetModel& model) : model_(model) {}
@@ -155,7 +136,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (!shown || !index.isValid() || index.row() >= rows_)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (alignsRight(shown->dataType()) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (FieldTypes::isNumeric(shown->dataType()) ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     QString text;
@@ -316,7 +297,7 @@ QVariant DataSetModel::arrivedData(const QModelIndex& index, int role) const
         return {};
     const ArrivingColumn& column = arrivedColumns_[size_t(index.column())];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (alignsRight(column.type) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (FieldTypes::isNumeric(column.type) ? Qt::AlignRight : Qt::AlignLeft));
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || column.definition < 0)
         return {};
     return Field::unformattedText(column.type, set->arrivedValue(index.row(), column.definition), role == Qt::DisplayRole);

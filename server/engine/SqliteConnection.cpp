@@ -63,11 +63,6 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-bool isText(FieldType type)
-{
-    return type == FieldType::String || type == FieldType::WideString || type == FieldType::Memo;
-}
-
 } // namespace
 
 // A statement stepped once on creation, as Qt's driver does, so that a failure of the first step is
@@ -148,8 +143,7 @@ private:
         case SQLITE_NULL:
             return;
         case SQLITE_INTEGER:
-            if (RecordFormat::isVariableSize(type) || type == FieldType::BCD || type == FieldType::Date
-                || type == FieldType::Time || type == FieldType::DateTime)
+            if (RecordFormat::isVariableSize(type) || type == FieldType::BCD || FieldTypes::isTemporal(type))
                 break;
             return writer.setInteger(column, sqlite3_column_int64(statement_, column));
         case SQLITE_FLOAT:
@@ -159,14 +153,12 @@ private:
         case SQLITE_TEXT: {
             const char* bytes = text(column);
             qsizetype size = sqlite3_column_bytes(statement_, column);
-            if (isText(type))
-                return writer.setText(column, bytes, size);
             // Fixed-width texts reach clients without the blanks that pad them.
-            if (type == FieldType::FixedChar) {
+            if (type == FieldType::FixedChar)
                 while (size > 0 && bytes[size - 1] == ' ')
                     --size;
+            if (FieldTypes::isText(type))
                 return writer.setText(column, bytes, size);
-            }
             DateTime date;
             if ((type == FieldType::Date || type == FieldType::DateTime) && SqlValue::tryIsoText(bytes, size, date))
                 return writer.setDate(column, date.toDouble());
