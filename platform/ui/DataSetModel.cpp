@@ -64,19 +64,24 @@ Field* DataSetModel::field(int column) const
 
 int DataSetModel::fieldColumn(const QString& fieldName) const
 {
-    const QString key = fieldName.toUpper();
+    // Asked at every change of a field: compared in place, without a copy of each name.
     for (int column = 0; column < columnCount(); ++column)
-        if (columnKey(column) == key)
+        if (const QString name = columnName(column); !name.isEmpty() && name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return column;
     return -1;
 }
 
 QString DataSetModel::columnKey(int column) const
 {
+    return columnName(column).toUpper();
+}
+
+QString DataSetModel::columnName(int column) const
+{
     if (arriving_)
-        return column >= 0 && size_t(column) < arrivedColumns_.size() ? arrivedColumns_[size_t(column)].name.toUpper() : QString();
+        return column >= 0 && size_t(column) < arrivedColumns_.size() ? arrivedColumns_[size_t(column)].name : QString();
     const Field* shown = field(column);
-    return shown ? shown->fieldName().toUpper() : QString();
+    return shown ? shown->fieldName() : QString();
 }
 
 int DataSetModel::currentRow() const

@@ -82,6 +82,8 @@ private:
         FieldType type = FieldType::String;
     };
 
+    // The column's field name as spelt, empty when the dataset lacks it.
+    QString columnName(int column) const;
     void rebuildColumns();
     void showArrivedRows(int count);
     std::vector<ArrivingColumn> arrivingColumns(const DataSet& set) const;
